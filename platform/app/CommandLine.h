@@ -1,0 +1,5 @@
+#pragma once
+namespace eng {
+// Parses the command line and runs the chosen frontend; returns the process exit code.
+int RunFromCommandLine(int argc, char** argv);
+}  // namespace eng

@@ -1,0 +1,24 @@
+#pragma once
+// Frame time and game time as the frame driver sets them. Game time is kept in double so long sessions do not
+// drift; readers get floats as the game's maths expects.
+namespace eng {
+
+class Time {
+ public:
+  static float deltaTime();       // this frame's duration, clamped to 0.1 s
+  static float fixedDeltaTime();  // fixed simulation step (0.02 s)
+  static float time();            // game time at the start of this frame
+  static double timeAsDouble();
+  static long long frameCount();
+  static bool inFixedStep();
+
+  // Frame driver only.
+  static void BeginFrame(double dt);
+  static void SetFixedDeltaTime(float step);
+  static void SetInFixedStep(bool inside);
+  static void Reset();
+
+  static constexpr double kMaxDeltaTime = 0.1;
+};
+
+}  // namespace eng

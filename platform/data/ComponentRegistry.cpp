@@ -1,0 +1,90 @@
+#include "platform/data/ComponentRegistry.h"
+
+#include <map>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/SceneObject.h"
+
+namespace eng {
+namespace {
+struct RegistryState {
+  std::unordered_map<std::type_index, std::unique_ptr<ComponentType>> byType;
+  std::map<std::string, ComponentType*, std::less<>> byName;
+};
+RegistryState& R() {
+  static RegistryState r;
+  return r;
+}
+}  // namespace
+
+bool ComponentType::IsA(const ComponentType& other) const {
+  for (const ComponentType* t = this; t; t = t->_base)
+    if (t == &other) return true;
+  return false;
+}
+
+std::vector<const FieldInfo*> ComponentType::AllFields() const {
+  std::vector<const FieldInfo*> out;
+  if (_base) out = _base->AllFields();
+  for (const auto& f : _fields) out.push_back(&f);
+  return out;
+}
+
+const FieldInfo* ComponentType::FindField(std::string_view fieldName) const {
+  for (const auto& f : _fields)
+    if (f.name == fieldName) return &f;
+  return _base ? _base->FindField(fieldName) : nullptr;
+}
+
+const OpInfo* ComponentType::FindOperation(std::string_view opName) const {
+  for (const auto& o : _ops)
+    if (o.name == opName) return &o;
+  return _base ? _base->FindOperation(opName) : nullptr;
+}
+
+const ComponentType* ComponentRegistry::Find(std::string_view name) {
+  auto it = R().byName.find(name);
+  return it == R().byName.end() ? nullptr : it->second;
+}
+
+std::vector<const ComponentType*> ComponentRegistry::All() {
+  std::vector<const ComponentType*> out;
+  for (auto& [name, t] : R().byName) out.push_back(t);
+  return out;
+}
+
+ComponentType& ComponentRegistry::ForType(std::type_index type, const char* fallbackName) {
+  auto& slot = R().byType[type];
+  if (!slot) slot = std::make_unique<ComponentType>(fallbackName, type);
+  return *slot;
+}
+
+void ComponentRegistry::Name(ComponentType& type, std::string name) {
+  auto it = R().byName.find(name);
+  if (it != R().byName.end() && it->second != &type) {
+    Log::Error("component type name '" + name + "' is registered twice");
+    return;
+  }
+  type._name = name;
+  type._registered = true;
+  R().byName[std::move(name)] = &type;
+}
+
+const std::string& TypeNameOf(const ComponentType& type) { return type.name(); }
+
+Component* FindComponentOfType(SceneObject& object, const ComponentType& type) {
+  for (const auto& c : object.components())
+    if (c->type().IsA(type)) return c.get();
+  // Types known only by their C++ class (no registration of their own) are matched by class.
+  for (const auto& c : object.components())
+    if (std::type_index(typeid(*c)) == type.typeIndex()) return c.get();
+  return nullptr;
+}
+
+Transform* TransformOf(SceneObject& object) { return &object.transform(); }
+SceneObject* OwnerOf(Component& component) { return &component.gameObject(); }
+SceneObject* OwnerOf(Transform& transform) { return &transform.gameObject(); }
+
+}  // namespace eng

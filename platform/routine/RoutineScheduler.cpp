@@ -1,0 +1,147 @@
+#include "platform/routine/RoutineScheduler.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Component.h"
+
+namespace eng {
+
+namespace {
+// Game time is summed frame by frame; allow for the rounding of that sum.
+constexpr double kTimeTolerance = 1e-6;
+}  // namespace
+
+RoutineScheduler::~RoutineScheduler() { Clear(); }
+
+RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
+  Routine::Handle h = routine.Release();
+  if (!h) return {};
+  if (h.done()) {  // finished before its first wait
+    h.destroy();
+    return {};
+  }
+  const int id = ++_nextId;
+  _entries.push_back(Entry{id, h, &owner, owner.GetLifetime()});
+  return RoutineHandle{id};
+}
+
+void RoutineScheduler::Kill(Entry& e) {
+  if (!e.handle) return;
+  if (e.id == _running) {
+    _runningStopped = true;  // destroyed once it suspends
+    return;
+  }
+  e.handle.destroy();
+  e.handle = nullptr;
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+  if (!handle) return;
+  for (auto& e : _entries)
+    if (e.id == handle.id) Kill(e);
+}
+
+void RoutineScheduler::StopAll(const Component& owner) {
+  for (auto& e : _entries)
+    if (e.owner == &owner) Kill(e);
+}
+
+int RoutineScheduler::RunningCount(const Component& owner) const {
+  int n = 0;
+  for (const auto& e : _entries) n += (e.owner == &owner && e.handle && !(e.id == _running && _runningStopped)) ? 1 : 0;
+  return n;
+}
+
+int RoutineScheduler::count() const {
+  int n = 0;
+  for (const auto& e : _entries) n += e.handle ? 1 : 0;
+  return n;
+}
+
+void RoutineScheduler::Invoke(Component& owner, std::string_view operation, float delaySeconds) {
+  if (!owner.type().FindOperation(operation)) {
+    Log::Error("Invoke: " + owner.type().name() + " on '" + owner.name() + "' has no operation named '" +
+               std::string(operation) + "'");
+    return;
+  }
+  _delayed.push_back(Delayed{&owner, owner.GetLifetime(), std::string(operation), Time::timeAsDouble(),
+                             std::max(0.0, static_cast<double>(delaySeconds)), Time::frameCount(), false});
+}
+
+void RoutineScheduler::CancelInvoke(const Component& owner, std::string_view operation) {
+  for (auto& d : _delayed)
+    if (d.owner == &owner && (operation.empty() || d.operation == operation)) d.cancelled = true;
+}
+
+bool RoutineScheduler::IsInvoking(const Component& owner, std::string_view operation) const {
+  for (const auto& d : _delayed)
+    if (!d.cancelled && d.owner == &owner && (operation.empty() || d.operation == operation) && d.ownerLife->alive)
+      return true;
+  return false;
+}
+
+bool RoutineScheduler::Ready(const Routine::promise_type& p) {
+  if (Time::frameCount() <= p.frame) return false;  // never in the frame that suspended it
+  switch (p.kind) {
+    case WaitKind::Seconds: return Time::timeAsDouble() - p.start + kTimeTolerance >= p.seconds;
+    case WaitKind::Until: return !p.until || p.until();
+    default: return true;
+  }
+}
+
+void RoutineScheduler::Step() {
+  // Routines started or invokes added during this step wait for the next frame (their frame stamp says so).
+  const size_t count = _entries.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (!_entries[i].handle) continue;
+    if (!_entries[i].ownerLife->alive) {
+      Kill(_entries[i]);
+      continue;
+    }
+    if (!Ready(_entries[i].handle.promise())) continue;
+    const int id = _entries[i].id;
+    Routine::Handle h = _entries[i].handle;
+    _running = id;
+    _runningStopped = false;
+    h.resume();
+    _running = 0;
+    // _entries may have grown (and moved) while the routine ran.
+    Entry& e = _entries[i];
+    if (_runningStopped || h.done()) {
+      h.destroy();
+      e.handle = nullptr;
+    }
+    _runningStopped = false;
+  }
+  std::erase_if(_entries, [](const Entry& e) { return !e.handle; });
+
+  const size_t delayedCount = _delayed.size();
+  for (size_t i = 0; i < delayedCount; ++i) {
+    Delayed& d = _delayed[i];
+    if (d.cancelled || !d.ownerLife->alive) {
+      d.cancelled = true;
+      continue;
+    }
+    if (Time::frameCount() <= d.frame) continue;
+    if (Time::timeAsDouble() - d.start + kTimeTolerance < d.delay) continue;
+    d.cancelled = true;
+    Component* owner = const_cast<Component*>(d.owner);
+    const std::string op = d.operation;
+    owner->CallOperation(op);  // may add delayed calls; `d` is not used after this
+  }
+  std::erase_if(_delayed, [](const Delayed& d) { return d.cancelled; });
+}
+
+void RoutineScheduler::Clear() {
+  for (auto& e : _entries)
+    if (e.handle) {
+      e.handle.destroy();
+      e.handle = nullptr;
+    }
+  _entries.clear();
+  _delayed.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,59 @@
+#pragma once
+// Keeps the started routines and the delayed calls of every component and resumes them in step 6 of the
+// frame.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Lifetime.h"
+#include "platform/routine/Routine.h"
+
+namespace eng {
+
+class Component;
+
+class RoutineScheduler {
+ public:
+  ~RoutineScheduler();
+  RoutineHandle Start(Component& owner, Routine routine);
+  void Stop(RoutineHandle handle);
+  void StopAll(const Component& owner);
+  int RunningCount(const Component& owner) const;
+  int count() const;
+
+  void Invoke(Component& owner, std::string_view operation, float delaySeconds);
+  void CancelInvoke(const Component& owner, std::string_view operation);  // empty name: all
+  bool IsInvoking(const Component& owner, std::string_view operation) const;
+
+  // Frame step 6.
+  void Step();
+  // Ends every routine at once (runtime shutdown).
+  void Clear();
+
+ private:
+  struct Entry {
+    int id;
+    Routine::Handle handle;
+    const Component* owner;
+    Lifetime ownerLife;
+  };
+  struct Delayed {
+    const Component* owner;
+    Lifetime ownerLife;
+    std::string operation;
+    double start;
+    double delay;
+    long long frame;
+    bool cancelled;
+  };
+  static bool Ready(const Routine::promise_type& p);
+  void Kill(Entry& e);
+
+  std::vector<Entry> _entries;
+  std::vector<Delayed> _delayed;
+  int _nextId = 0;
+  int _running = 0;          // id of the routine being resumed now, 0 when none
+  bool _runningStopped = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,113 @@
+#pragma once
+// Base of every behaviour attached to a scene object. The Runtime calls the hooks in the frame order written
+// in Runtime.h; hooks run only for enabled components on objects active in the hierarchy (Awake runs when the
+// object is first active, whether the component is enabled or not).
+#include <string>
+#include <string_view>
+
+#include "platform/core/Lifetime.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Ref.h"
+
+namespace eng {
+
+class SceneObject;
+class Transform;
+class Collider;
+class ComponentType;
+class Validation;
+
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  // Hooks.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  // Called once after a scene or template is loaded from data (the editor's validation). Report data that
+  // the component cannot work with through `v`; an error refuses the whole load.
+  virtual void OnValidate(Validation& /*v*/) {}
+  // The editor's reset command: back to construction defaults where that makes sense.
+  virtual void Reset() {}
+
+  SceneObject& gameObject() const { return *_object; }
+  Transform& transform() const;
+  const std::string& name() const;
+  const Lifetime& GetLifetime() const { return _life; }
+  const ComponentType& type() const { return *_type; }
+  uint64_t creationSerial() const { return _serial; }
+
+  bool enabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+  bool hasStarted() const { return _started; }
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+
+  // Stepped routines owned by this component; they end when its object is destroyed or deactivated.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+  // Delayed call of one of this component's named operations.
+  void Invoke(std::string_view operation, float delaySeconds);
+  void CancelInvoke(std::string_view operation);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view operation) const;
+  // Calls a named operation now; false (with an error line) when the type has no such operation.
+  bool CallOperation(std::string_view operation);
+
+ private:
+  friend class SceneObject;
+  friend class Runtime;
+  SceneObject* _object = nullptr;
+  const ComponentType* _type = nullptr;
+  Lifetime _life = MakeLifetime();
+  uint64_t _serial = 0;
+  size_t _indexInRuntime = 0;
+  bool _enabled = true;
+  bool _awoken = false;
+  bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
+  bool _started = false;
+  bool _startQueued = false;
+};
+
+// The registered type of T (registered lazily with no designer fields when its file did not register it).
+template <class T>
+const ComponentType& ComponentTypeOf();
+
+}  // namespace eng
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/scene/SceneObject.h"
+
+namespace eng {
+
+template <class T>
+T* Component::GetComponent() const {
+  return _object->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return _object->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+  return _object->GetComponentInParent<T>();
+}
+
+}  // namespace eng

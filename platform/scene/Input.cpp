@@ -1,0 +1,48 @@
+#include "platform/scene/Input.h"
+
+namespace eng {
+namespace {
+struct PointerState {
+  bool fedDown = false;
+  Vec3 fedPos{0.0f};
+  bool down = false;
+  bool pressed = false;
+  bool released = false;
+  Vec3 pos{0.0f};
+};
+PointerState& P() {
+  static PointerState p;
+  return p;
+}
+int gWidth = 540;
+int gHeight = 960;
+}  // namespace
+
+bool Input::GetMouseButtonDown(int button) { return button == 0 && P().pressed; }
+bool Input::GetMouseButton(int button) { return button == 0 && P().down; }
+bool Input::GetMouseButtonUp(int button) { return button == 0 && P().released; }
+Vec3 Input::mousePosition() { return P().pos; }
+
+void Input::Feed(bool down, float x, float y) {
+  P().fedDown = down;
+  P().fedPos = Vec3(x, y, 0.0f);
+}
+
+void Input::BeginFrame() {
+  PointerState& p = P();
+  p.pressed = p.fedDown && !p.down;
+  p.released = !p.fedDown && p.down;
+  p.down = p.fedDown;
+  p.pos = p.fedPos;
+}
+
+void Input::Reset() { P() = PointerState{}; }
+
+int Screen::width() { return gWidth; }
+int Screen::height() { return gHeight; }
+void Screen::SetSize(int w, int h) {
+  gWidth = w > 0 ? w : 1;
+  gHeight = h > 0 ? h : 1;
+}
+
+}  // namespace eng

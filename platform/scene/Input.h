@@ -1,0 +1,30 @@
+#pragma once
+// The primary pointer as the game reads it: pressed, held and released this frame, and its position in
+// screen pixels (origin bottom-left, as the game's maths expects). Frontends feed the raw state once per
+// frame; the frame derives the edges in its input step.
+#include "platform/core/Math.h"
+
+namespace eng {
+
+class Input {
+ public:
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonUp(int button);
+  static Vec3 mousePosition();
+
+  // Frontends and scripted tests: the raw pointer state for the coming frame.
+  static void Feed(bool down, float x, float y);
+  // Frame driver: derives this frame's edges from the fed state.
+  static void BeginFrame();
+  static void Reset();
+};
+
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static void SetSize(int w, int h);
+};
+
+}  // namespace eng

@@ -1,0 +1,572 @@
+#include "platform/scene/Runtime.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/anim/TweenSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/routine/RoutineScheduler.h"
+#include "platform/scene/Input.h"
+
+namespace eng {
+
+namespace {
+Runtime* gCurrent = nullptr;
+}
+
+Runtime::Runtime() {
+  if (gCurrent) {
+    Log::Error("a second Runtime was created while one is running");
+    std::abort();
+  }
+  gCurrent = this;
+  Time::Reset();
+  Input::Reset();
+  _templatesOwner = std::make_unique<Scene>("Templates", -1);
+  _templatesOwner->_dormant = true;
+  _templates = _templatesOwner.get();
+  _scenes.push_back(std::make_unique<Scene>("DontDestroyOnLoad", -1));
+  _persistent = _scenes.back().get();
+  _persistent->_persistent = true;
+  _scenes.push_back(std::make_unique<Scene>("Main", 0));
+  _active = _scenes.back().get();
+  _physics = CreatePhysicsWorld();
+  _routines = std::make_unique<RoutineScheduler>();
+  _tweens = std::make_unique<TweenSystem>();
+}
+
+Runtime::~Runtime() {
+  // Tear down without hooks into half-destroyed state: routines first, then every object.
+  _routines->Clear();
+  _tweens->Clear();
+  _physics->Clear();
+  for (auto& scene : _scenes)
+    for (auto& o : scene->_objects)
+      if (o && !o->isDestroyed() && !o->transform().parent()) DestroyNow(*o);
+  for (auto& o : _templates->_objects)
+    if (o && !o->isDestroyed() && !o->transform().parent()) DestroyNow(*o);
+  _scenes.clear();
+  _templatesOwner.reset();
+  _physics.reset();
+  gCurrent = nullptr;
+}
+
+Runtime& Runtime::Get() {
+  if (!gCurrent) {
+    Log::Error("the engine is not running (no Runtime)");
+    std::abort();
+  }
+  return *gCurrent;
+}
+Runtime* Runtime::Current() { return gCurrent; }
+
+// ---------------------------------------------------------------------------------------------------------
+// Objects
+
+void Runtime::AddToScene(SceneObject& object, Scene& scene) {
+  object._scene = &scene;
+  object._indexInScene = scene._objects.size();
+}
+
+SceneObject& Runtime::CreateObject(std::string name, Transform* parent) {
+  Scene& scene = parent ? *parent->gameObject().scene() : *_active;
+  auto owned = std::make_unique<SceneObject>(std::move(name));
+  SceneObject& o = *owned;
+  o._serial = _nextSerial++;
+  AddToScene(o, scene);
+  scene._objects.push_back(std::move(owned));
+  o._dormant = scene._dormant || (parent && parent->gameObject().isDormant());
+  if (parent) {
+    o._transform._parent = parent;
+    parent->_children.push_back(&o._transform);
+  }
+  if (!o._dormant) OnHierarchyActiveChanged(o);
+  return o;
+}
+
+SceneObject& Runtime::CreateDormantObject(std::string name) {
+  auto owned = std::make_unique<SceneObject>(std::move(name));
+  SceneObject& o = *owned;
+  o._serial = _nextSerial++;
+  AddToScene(o, *_templates);
+  _templates->_objects.push_back(std::move(owned));
+  o._dormant = true;
+  return o;
+}
+
+void Runtime::Register(Component& c) {
+  c._serial = _nextSerial++;
+  c._indexInRuntime = _components.size();
+  _components.push_back(&c);
+}
+
+SceneObject& Runtime::CloneTree(const SceneObject& original, RefRemap& map, Scene& scene) {
+  auto owned = std::make_unique<SceneObject>(original.name);
+  SceneObject& o = *owned;
+  o._serial = _nextSerial++;
+  o.tag = original.tag;
+  o._activeSelf = original._activeSelf;
+  o._dormant = true;  // woken by the caller once the whole tree exists
+  AddToScene(o, scene);
+  scene._objects.push_back(std::move(owned));
+  const Transform& src = original.transform();
+  o._transform._localPosition = src._localPosition;
+  o._transform._localRotation = src._localRotation;
+  o._transform._localScale = src._localScale;
+  o._transform.rect = src.rect;
+  map.Add(&original, &o);
+  for (const auto& c : original.components()) {
+    std::unique_ptr<Component> copy = c->type().Create();
+    if (!copy) continue;
+    for (const FieldInfo* f : c->type().AllFields()) f->copy(*copy, *c);
+    copy->_enabled = c->_enabled;
+    Component& attached = o.Attach(std::move(copy), c->type());
+    map.Add(c.get(), &attached);
+  }
+  for (const Transform* child : src.children()) {
+    SceneObject& clonedChild = CloneTree(child->gameObject(), map, scene);
+    clonedChild._transform._parent = &o._transform;
+    o._transform._children.push_back(&clonedChild._transform);
+  }
+  return o;
+}
+
+SceneObject& Runtime::Instantiate(const SceneObject& original, Transform* parent) {
+  return InstantiateImpl(original, parent, nullptr, nullptr);
+}
+
+SceneObject& Runtime::Instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation,
+                                  Transform* parent) {
+  return InstantiateImpl(original, parent, &position, &rotation);
+}
+
+SceneObject& Runtime::InstantiateImpl(const SceneObject& original, Transform* parent, const Vec3* position,
+                                      const Quat* rotation) {
+  Scene& scene = parent ? *parent->gameObject().scene() : *_active;
+  RefRemap map;
+  SceneObject& root = CloneTree(original, map, scene);
+  // Fields copied from the original still point into the original tree; point them at the clone instead.
+  std::vector<SceneObject*> tree;
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    tree.push_back(o);
+    for (const auto& c : o->components())
+      for (const FieldInfo* f : c->type().AllFields()) f->remap(*c, map);
+    for (Transform* t : o->transform().children()) stack.push_back(&t->gameObject());
+  }
+  if (parent) {
+    root._transform._parent = parent;
+    parent->_children.push_back(&root._transform);
+  }
+  // Placed before waking so that Awake and OnEnable see the final pose.
+  if (position) root._transform.SetPosition(*position);
+  if (rotation) root._transform.SetRotation(*rotation);
+  const bool dormant = scene._dormant || (parent && parent->gameObject().isDormant());
+  if (!dormant) {
+    for (SceneObject* o : tree) o->_dormant = false;
+    OnHierarchyActiveChanged(root);
+  }
+  return root;
+}
+
+void Runtime::MoveTree(SceneObject& root, Scene& scene) {
+  Scene* from = root._scene;
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (from && from != &scene) {
+      auto& slot = from->_objects[o->_indexInScene];
+      std::unique_ptr<SceneObject> owned = std::move(slot);
+      AddToScene(*o, scene);
+      scene._objects.push_back(std::move(owned));
+    }
+    o->_dormant = scene._dormant;
+    for (Transform* t : o->transform().children()) stack.push_back(&t->gameObject());
+  }
+}
+
+void Runtime::Activate(SceneObject& dormantRoot, Scene* target) {
+  Scene& scene = target ? *target : *_active;
+  if (dormantRoot.transform().parent()) {
+    Log::Error("Activate: '" + dormantRoot.name + "' is not a root object");
+    return;
+  }
+  MoveTree(dormantRoot, scene);
+  if (!scene._dormant) OnHierarchyActiveChanged(dormantRoot);
+}
+
+void Runtime::DontDestroyOnLoad(SceneObject& object) {
+  if (object.transform().parent()) {
+    Log::Warning("DontDestroyOnLoad only works for root objects; '" + object.name + "' has a parent");
+    return;
+  }
+  if (object._scene == _persistent) return;
+  MoveTree(object, *_persistent);
+}
+
+void Runtime::Destroy(SceneObject& object, float delaySeconds) {
+  if (object.isDestroyed()) return;
+  if (delaySeconds > 0.0f) {
+    _timedDestroy.push_back(TimedDestroy{object.ref(), Time::timeAsDouble() + delaySeconds});
+    return;
+  }
+  if (object._destroyPending) return;
+  object._destroyPending = true;
+  _pendingDestroy.push_back(object.ref());
+}
+
+void Runtime::Destroy(Component& component) { _pendingComponentDestroy.push_back(Ref<Component>(&component)); }
+
+void Runtime::DestroyImmediate(SceneObject& object) {
+  if (!object.isDestroyed()) DestroyNow(object);
+}
+
+void Runtime::DestroyImmediate(Component& component) {
+  if (component._life->alive) DestroyComponentNow(component);
+}
+
+void Runtime::DestroyComponentNow(Component& c) {
+  SceneObject& o = *c._object;
+  if (c._enableCalled) DisableComponent(c);
+  if (c._awoken && isPlaying) c.OnDestroy();
+  _routines->StopAll(c);
+  _routines->CancelInvoke(c, "");
+  c._life->alive = false;
+  if (c._indexInRuntime < _components.size() && _components[c._indexInRuntime] == &c)
+    _components[c._indexInRuntime] = nullptr;
+  std::erase(_startQueue, &c);
+  _componentsDirty = true;
+  auto it = std::find_if(o._components.begin(), o._components.end(), [&](const auto& p) { return p.get() == &c; });
+  if (it != o._components.end()) o._components.erase(it);
+}
+
+void Runtime::DestroyNow(SceneObject& object) {
+  if (object.isDestroyed()) return;
+  // Disable the whole tree first, then destroy it depth first (children before their parent).
+  if (object._activeInHierarchy && !object._dormant) {
+    object._activeSelf = false;
+    DisableTree(object);
+  }
+  if (Transform* p = object._transform._parent) {
+    p->DetachChild(&object._transform);
+    object._transform._parent = nullptr;
+  }
+  std::vector<SceneObject*> order;
+  std::vector<SceneObject*> stack{&object};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    order.push_back(o);
+    for (Transform* t : o->_transform._children) stack.push_back(&t->gameObject());
+  }
+  for (SceneObject* o : order) {
+    for (auto& c : o->_components) {
+      if (c->_awoken && isPlaying && !o->_dormant) c->OnDestroy();
+      _routines->StopAll(*c);
+      _routines->CancelInvoke(*c, "");
+      c->_life->alive = false;
+      if (c->_indexInRuntime < _components.size() && _components[c->_indexInRuntime] == c.get())
+        _components[c->_indexInRuntime] = nullptr;
+    }
+    o->_life->alive = false;
+  }
+  std::erase_if(_startQueue, [](Component* c) { return !c->_life->alive; });
+  _componentsDirty = true;
+  // Free children before parents so that no transform points at freed memory.
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    SceneObject* o = *it;
+    Scene* s = o->_scene;
+    if (s && o->_indexInScene < s->_objects.size() && s->_objects[o->_indexInScene].get() == o)
+      s->_objects[o->_indexInScene].reset();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Activation
+
+void Runtime::OnHierarchyActiveChanged(SceneObject& root) {
+  const Transform* parent = root._transform._parent;
+  const bool parentActive = parent ? parent->gameObject()._activeInHierarchy : true;
+  const bool nowActive = root._activeSelf && parentActive && !root._dormant;
+  if (nowActive == root._activeInHierarchy) return;
+  if (nowActive) Wake(root);
+  else DisableTree(root);
+}
+
+void Runtime::Wake(SceneObject& o) {
+  o._activeInHierarchy = true;
+  if (isPlaying) {
+    const bool firstTime = !o._awoken;
+    o._awoken = true;
+    // Components added by an Awake are woken by AddComponent itself; walk by index.
+    for (size_t i = 0; i < o._components.size(); ++i) {
+      Component* c = o._components[i].get();
+      if (!o._activeInHierarchy || o.isDestroyed()) return;
+      if (!c->_awoken) {
+        c->_awoken = true;
+        c->Awake();
+      }
+      (void)firstTime;
+      if (c->_enabled && o._activeInHierarchy && c->_life->alive) EnableComponent(*c);
+    }
+  }
+  for (size_t i = 0; i < o._transform._children.size(); ++i) {
+    SceneObject& child = o._transform._children[i]->gameObject();
+    if (child._activeSelf && !child._activeInHierarchy && !child._dormant) Wake(child);
+  }
+}
+
+void Runtime::DisableTree(SceneObject& o) {
+  if (!o._activeInHierarchy) return;
+  o._activeInHierarchy = false;
+  for (size_t i = 0; i < o._components.size(); ++i) {
+    Component* c = o._components[i].get();
+    if (c->_enableCalled) DisableComponent(*c);
+    _routines->StopAll(*c);
+  }
+  for (size_t i = 0; i < o._transform._children.size(); ++i) DisableTree(o._transform._children[i]->gameObject());
+}
+
+void Runtime::EnableComponent(Component& c) {
+  if (c._enableCalled) return;
+  c._enableCalled = true;
+  if (!c._started && !c._startQueued) {
+    c._startQueued = true;
+    _startQueue.push_back(&c);
+  }
+  c.OnEnable();
+}
+
+void Runtime::DisableComponent(Component& c) {
+  if (!c._enableCalled) return;
+  c._enableCalled = false;
+  c.OnDisable();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Scenes
+
+Scene& Runtime::ActiveScene() { return *_active; }
+void Runtime::SetActiveScene(Scene& scene) {
+  if (scene._dormant) return;
+  _active = &scene;
+}
+
+Scene& Runtime::CreateScene(std::string name, int buildIndex) {
+  _scenes.push_back(std::make_unique<Scene>(std::move(name), buildIndex));
+  return *_scenes.back();
+}
+
+void Runtime::UnloadScene(Scene& scene) {
+  if (&scene == _persistent) {
+    Log::Error("the persistent scene cannot be unloaded");
+    return;
+  }
+  for (auto& o : scene._objects)
+    if (o && !o->isDestroyed() && !o->transform().parent()) DestroyNow(*o);
+  auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](const auto& s) { return s.get() == &scene; });
+  if (_active == &scene) {
+    _active = nullptr;
+    for (auto& s : _scenes)
+      if (s.get() != &scene && s.get() != _persistent) _active = s.get();
+  }
+  if (it != _scenes.end()) _scenes.erase(it);
+  if (!_active) {
+    _scenes.push_back(std::make_unique<Scene>("Untitled", -1));
+    _active = _scenes.back().get();
+  }
+}
+
+std::vector<Scene*> Runtime::LoadedScenes() const {
+  std::vector<Scene*> out;
+  for (const auto& s : _scenes) out.push_back(s.get());
+  return out;
+}
+
+Scene* Runtime::FindScene(std::string_view name) const {
+  for (const auto& s : _scenes)
+    if (s->name == name) return s.get();
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Finds
+
+SceneObject* Runtime::FindWithTag(std::string_view tag) const {
+  SceneObject* found = nullptr;
+  ForEachObject(false, [&](SceneObject& o) {
+    if (o.tag != tag) return false;
+    found = &o;
+    return true;
+  });
+  return found;
+}
+
+std::vector<SceneObject*> Runtime::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  ForEachObject(false, [&](SceneObject& o) {
+    if (o.tag == tag) out.push_back(&o);
+    return false;
+  });
+  return out;
+}
+
+SceneObject* Runtime::Find(std::string_view pathOrName) const {
+  if (pathOrName.find('/') != std::string_view::npos) {
+    for (const auto& s : _scenes)
+      if (SceneObject* o = s->FindByPath(pathOrName)) return o;
+    return nullptr;
+  }
+  SceneObject* found = nullptr;
+  ForEachObject(false, [&](SceneObject& o) {
+    if (o.name != pathOrName) return false;
+    found = &o;
+    return true;
+  });
+  return found;
+}
+
+int Runtime::liveObjectCount() const {
+  int n = 0;
+  for (const auto& s : _scenes) n += s->objectCount();
+  return n;
+}
+
+int Runtime::liveComponentCount() const {
+  int n = 0;
+  for (Component* c : _components) n += (c && c->_life->alive && !c->_object->isDormant()) ? 1 : 0;
+  return n;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The frame
+
+void Runtime::RunStarts() {
+  // Start in creation order; objects created by a Start start in the same step.
+  while (!_startQueue.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(_startQueue);
+    std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) { return a->_serial < b->_serial; });
+    for (Component* c : batch) {
+      if (!c->_life->alive) continue;
+      c->_startQueued = false;
+      if (c->_started) continue;
+      if (!c->isActiveAndEnabled()) continue;  // queued again when it is next enabled
+      c->_started = true;
+      c->Start();
+    }
+  }
+}
+
+void Runtime::RunUpdates(bool late) {
+  const size_t count = _components.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = _components[i];
+    if (!c || !c->_started || !c->_enabled || !c->_object->_activeInHierarchy || !c->_life->alive) continue;
+    if (late) c->LateUpdate();
+    else c->Update();
+  }
+}
+
+void Runtime::SweepComponents() {
+  if (!_componentsDirty) return;
+  size_t w = 0;
+  for (size_t r = 0; r < _components.size(); ++r) {
+    Component* c = _components[r];
+    if (!c) continue;
+    c->_indexInRuntime = w;
+    _components[w++] = c;
+  }
+  _components.resize(w);
+  _componentsDirty = false;
+}
+
+void Runtime::SweepScene(Scene& scene) {
+  size_t w = 0;
+  for (size_t r = 0; r < scene._objects.size(); ++r) {
+    if (!scene._objects[r]) continue;
+    if (w != r) scene._objects[w] = std::move(scene._objects[r]);
+    scene._objects[w]->_indexInScene = w;
+    ++w;
+  }
+  scene._objects.resize(w);
+}
+
+void Runtime::EndOfFrame() {
+  const double now = Time::timeAsDouble();
+  for (auto& t : _timedDestroy)
+    if (t.object && now + 1e-9 >= t.due) Destroy(*t.object);
+  std::erase_if(_timedDestroy, [&](const TimedDestroy& t) { return !t.object || t.object->isDestroyPending(); });
+  // Destroys requested by OnDestroy hooks run in the same sweep.
+  while (!_pendingDestroy.empty() || !_pendingComponentDestroy.empty()) {
+    std::vector<Ref<Component>> comps;
+    comps.swap(_pendingComponentDestroy);
+    for (auto& c : comps)
+      if (c) DestroyComponentNow(*c);
+    std::vector<Ref<SceneObject>> objects;
+    objects.swap(_pendingDestroy);
+    for (auto& o : objects)
+      if (o) DestroyNow(*o);
+  }
+  for (auto& s : _scenes) SweepScene(*s);
+  SweepScene(*_templates);
+  SweepComponents();
+}
+
+void Runtime::Frame(double dt) {
+  if (_inFrame) {
+    Log::Error("Runtime::Frame called from inside a frame");
+    return;
+  }
+  _inFrame = true;
+  // 1. Time, and work handed over by other threads.
+  Time::BeginFrame(dt);
+  MainThread::Drain();
+  if (isPlaying) {
+    // 2. Start.
+    RunStarts();
+    // 3. Fixed steps.
+    _fixedAccumulator += Time::deltaTime();
+    const double step = Time::fixedDeltaTime();
+    Time::SetInFixedStep(true);
+    while (_fixedAccumulator + 1e-9 >= step) {
+      _physics->Step(static_cast<float>(step));
+      _fixedAccumulator -= step;
+    }
+    Time::SetInFixedStep(false);
+    // 4. Input.
+    Input::BeginFrame();
+    // 5. Update.
+    RunUpdates(false);
+    // 6. Routines and delayed calls.
+    _routines->Step();
+    // 7. Tweens.
+    _tweens->Advance(Time::deltaTime());
+    // 8. LateUpdate.
+    RunUpdates(true);
+  }
+  // 9. Render.
+  if (renderHook) renderHook();
+  // 10. End of frame.
+  EndOfFrame();
+  _inFrame = false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+SceneObject& Instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
+  return Runtime::Get().Instantiate(original, position, rotation, parent);
+}
+SceneObject& Instantiate(const SceneObject& original, Transform* parent) {
+  return Runtime::Get().Instantiate(original, parent);
+}
+void Destroy(SceneObject& object, float delaySeconds) { Runtime::Get().Destroy(object, delaySeconds); }
+void Destroy(Component& component) { Runtime::Get().Destroy(component); }
+
+}  // namespace eng

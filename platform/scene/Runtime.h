@@ -1,0 +1,192 @@
+#pragma once
+// The lifecycle driver: owns the scenes, creates and destroys objects, and runs the frame.
+//
+// Each frame, in this order:
+//   1. Time: dt (clamped to 0.1 s), game time += dt; work posted from other threads runs.
+//   2. Start of every enabled component on an active object that has not started, in creation order
+//      (objects created by a Start also start in this step).
+//   3. Fixed steps: while the accumulator holds a fixed step: bodies integrate, contacts are found and
+//      OnTriggerEnter is delivered to both sides.
+//   4. Input: pointer pressed / held / released this frame.
+//   5. Update of every started component, in creation order. Objects created now get Awake at once and
+//      Start next frame.
+//   6. Stepped routines whose wait is over resume; due delayed calls run.
+//   7. Tweens advance.
+//   8. LateUpdate.
+//   9. Render (window frontends).
+//  10. End of frame: pending destroys are carried out (OnDisable, OnDestroy, removal).
+//
+// Adding or removing objects while the frame walks them is always safe: creation appends, destruction is
+// deferred to step 10 (DestroyImmediate marks the slot empty and the walk skips it).
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+
+namespace eng {
+
+class PhysicsWorld;
+class RoutineScheduler;
+class TweenSystem;
+
+class Runtime {
+ public:
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // The runtime of this process; there is one at a time. Get() stops the program when there is none.
+  static Runtime& Get();
+  static Runtime* Current();
+
+  // --- Objects -------------------------------------------------------------------------------------------
+  // A new active object in the active scene (or under `parent`), with no components yet.
+  SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // A new dormant object: part of a template, never updated. Children are parented with SetParent.
+  SceneObject& CreateDormantObject(std::string name);
+  // Clones `original` (a template root or a live object) with its children and components. References
+  // inside the original tree are remapped to the clone. Awake and OnEnable run before this returns; Start
+  // runs before the clone's first Update. Without a position the original's local pose is kept.
+  SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
+  SceneObject& Instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation,
+                           Transform* parent = nullptr);
+  // Destroy at the end of this frame, or `delaySeconds` of game time later (then at the end of that frame).
+  void Destroy(SceneObject& object, float delaySeconds = 0.0f);
+  void Destroy(Component& component);
+  // Destroy now. Safe while the frame walks the objects; never call it on an object whose routine is running.
+  void DestroyImmediate(SceneObject& object);
+  void DestroyImmediate(Component& component);
+  // Keep the object (a root) alive when the scenes it belongs to are unloaded.
+  void DontDestroyOnLoad(SceneObject& object);
+  // Moves a dormant tree (built from data) into the active scene and wakes it.
+  void Activate(SceneObject& dormantRoot, Scene* target = nullptr);
+
+  // --- Finds ---------------------------------------------------------------------------------------------
+  SceneObject* FindWithTag(std::string_view tag) const;
+  std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // "/Root/Child" path, or the first active object with that name.
+  SceneObject* Find(std::string_view pathOrName) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+
+  // --- Scenes --------------------------------------------------------------------------------------------
+  Scene& ActiveScene();
+  void SetActiveScene(Scene& scene);
+  Scene& CreateScene(std::string name, int buildIndex = -1);
+  // Destroys the scene's objects (now) and removes it. The persistent scene cannot be unloaded.
+  void UnloadScene(Scene& scene);
+  std::vector<Scene*> LoadedScenes() const;
+  Scene* FindScene(std::string_view name) const;
+  Scene& TemplateStore() { return *_templates; }
+
+  // --- Frame ---------------------------------------------------------------------------------------------
+  void Frame(double dt);
+  std::function<void()> renderHook;
+  // Editor tools load scenes without playing them: no Awake, Start or Update ever runs.
+  bool isPlaying = true;
+
+  PhysicsWorld& physics() { return *_physics; }
+  RoutineScheduler& routines() { return *_routines; }
+  TweenSystem& tweens() { return *_tweens; }
+
+  int liveObjectCount() const;
+  int liveComponentCount() const;
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+
+  void Register(Component& component);
+  void OnHierarchyActiveChanged(SceneObject& root);
+  void Wake(SceneObject& object);
+  void DisableTree(SceneObject& object);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void RunStarts();
+  void RunUpdates(bool late);
+  void EndOfFrame();
+  void DestroyNow(SceneObject& object);
+  void DestroyComponentNow(Component& component);
+  void AddToScene(SceneObject& object, Scene& scene);
+  void MoveTree(SceneObject& root, Scene& scene);
+  SceneObject& InstantiateImpl(const SceneObject& original, Transform* parent, const Vec3* position,
+                               const Quat* rotation);
+  SceneObject& CloneTree(const SceneObject& original, RefRemap& map, Scene& scene);
+  void SweepScene(Scene& scene);
+  void SweepComponents();
+  template <class Fn>
+  void ForEachObject(bool includeInactive, Fn&& fn) const;
+
+  std::vector<std::unique_ptr<Scene>> _scenes;
+  Scene* _active = nullptr;
+  Scene* _persistent = nullptr;
+  std::unique_ptr<Scene> _templatesOwner;
+  Scene* _templates = nullptr;
+  std::vector<Component*> _components;  // creation order; null entries swept at the end of the frame
+  std::vector<Component*> _startQueue;
+  std::vector<Ref<SceneObject>> _pendingDestroy;
+  std::vector<Ref<Component>> _pendingComponentDestroy;
+  struct TimedDestroy {
+    Ref<SceneObject> object;
+    double due;
+  };
+  std::vector<TimedDestroy> _timedDestroy;
+  std::unique_ptr<PhysicsWorld> _physics;
+  std::unique_ptr<RoutineScheduler> _routines;
+  std::unique_ptr<TweenSystem> _tweens;
+  uint64_t _nextSerial = 1;
+  double _fixedAccumulator = 0.0;
+  bool _componentsDirty = false;
+  bool _inFrame = false;
+};
+
+template <class Fn>
+void Runtime::ForEachObject(bool includeInactive, Fn&& fn) const {
+  for (const auto& scene : _scenes)
+    for (const auto& o : scene->_objects)
+      if (o && !o->isDestroyed() && (includeInactive || o->activeInHierarchy()))
+        if (fn(*o)) return;
+}
+
+template <class T>
+T* Runtime::FindObjectOfType(bool includeInactive) const {
+  T* found = nullptr;
+  ForEachObject(includeInactive, [&](SceneObject& o) {
+    for (const auto& c : o.components())
+      if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || c->enabled())) {
+        found = t;
+        return true;
+      }
+    return false;
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> Runtime::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  ForEachObject(includeInactive, [&](SceneObject& o) {
+    for (const auto& c : o.components())
+      if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || c->enabled())) out.push_back(t);
+    return false;
+  });
+  return out;
+}
+
+// Shorthands for game code.
+SceneObject& Instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation,
+                         Transform* parent = nullptr);
+SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
+void Destroy(SceneObject& object, float delaySeconds = 0.0f);
+void Destroy(Component& component);
+
+}  // namespace eng

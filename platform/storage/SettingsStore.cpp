@@ -1,0 +1,213 @@
+#include "platform/storage/SettingsStore.h"
+
+#include <limits>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/FileSettingsBackend.h"
+#include "platform/storage/MemorySettingsBackend.h"
+
+namespace eng {
+namespace {
+
+using Json = nlohmann::json;
+
+struct StoreState {
+  std::recursive_mutex mutex;
+  std::unique_ptr<SettingsBackend> backend = std::make_unique<FileSettingsBackend>();
+  Json values = Json::object();
+  bool loaded = false;
+  bool lastWriteFailed = false;
+};
+
+StoreState& State() {
+  static StoreState state;
+  return state;
+}
+
+const char* TypeName(const Json& v) {
+  if (v.is_string()) return "a string";
+  if (v.is_number_integer()) return "an int";
+  return v.type_name();
+}
+
+// Empty when the text is a usable settings map, else what is wrong with it.
+std::string Parse(const std::string& text, Json& out) {
+  Json parsed = Json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) {
+    try {
+      (void)Json::parse(text);
+    } catch (const Json::parse_error& e) {
+      return std::string("bad JSON: ") + e.what();
+    }
+    return "bad JSON";
+  }
+  if (!parsed.is_object()) return std::string("the top level is ") + parsed.type_name() + ", not an object";
+  for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+    const Json& v = it.value();
+    if (v.is_string()) continue;
+    if (v.is_number_integer()) {
+      const bool fits = v.is_number_unsigned()
+                            ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                            : (v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                               v.get<int64_t>() <= std::numeric_limits<int>::max());
+      if (fits) continue;
+      return "key \"" + it.key() + "\" holds " + v.dump() + ", outside the int range";
+    }
+    return "key \"" + it.key() + "\" holds " + std::string(v.type_name()) + ", not an int or a string";
+  }
+  out = std::move(parsed);
+  return {};
+}
+
+void LoadLocked(StoreState& s) {
+  s.loaded = true;
+  s.values = Json::object();
+  s.lastWriteFailed = false;
+  std::string text, error;
+  const FileReadStatus status = s.backend->Load(text, error);
+  if (status == FileReadStatus::Missing) return;
+  if (status == FileReadStatus::Ok) {
+    error = Parse(text, s.values);
+    if (error.empty()) return;
+    s.values = Json::object();
+  }
+  std::string keepError;
+  const std::string keptAs = s.backend->KeepBroken(keepError);
+  std::string line = "settings: " + s.backend->Where() + " is broken (" + error + "); ";
+  line += keptAs.empty() ? "could not keep a copy (" + keepError + ")" : "kept it as " + keptAs;
+  line += ", using defaults";
+  Log::Error(line);
+}
+
+void EnsureLoaded(StoreState& s) {
+  if (!s.loaded) LoadLocked(s);
+}
+
+bool SaveLocked(StoreState& s) {
+  std::string error;
+  if (s.backend->Store(s.values.dump(2) + "\n", error)) {
+    s.lastWriteFailed = false;
+    return true;
+  }
+  // One line per run of failures, not one per write.
+  if (!s.lastWriteFailed) Log::Error("settings: could not save " + s.backend->Where() + ": " + error);
+  s.lastWriteFailed = true;
+  return false;
+}
+
+}  // namespace
+
+int SettingsStore::GetInt(const std::string& key, int defaultValue) {
+  StoreState& s = State();
+  std::lock_guard lock(s.mutex);
+  EnsureLoaded(s);
+  auto it = s.values.find(key);
+  if (it == s.values.end()) return defaultValue;
+  if (!it->is_number_integer()) {
+    Log::Warning("settings: key \"" + key + "\" holds " + TypeName(*it) + ", not an int; using the default");
+    return defaultValue;
+  }
+  return it->get<int>();
+}
+
+void SettingsStore::SetInt(const std::string& key, int value) {
+  StoreState& s = State();
+  std::lock_guard lock(s.mutex);
+  EnsureLoaded(s);
+  s.values[key] = value;
+  SaveLocked(s);
+}
+
+std::string SettingsStore::GetString(const std::string& key, const std::string& defaultValue) {
+  StoreState& s = State();
+  std::lock_guard lock(s.mutex);
+  EnsureLoaded(s);
+  auto it = s.values.find(key);
+  if (it == s.values.end()) return defaultValue;
+  if (!it->is_string()) {
+    Log::Warning("settings: key \"" + key + "\" holds " + TypeName(*it) + ", not a string; using the default");
+    return defaultValue;
+  }
+  return it->get<std::string>();
+}
+
+void SettingsStore::SetString(const std::string& key, const std::string& value) {
+  StoreState& s = State();
+  std::lock_guard lock(s.mutex);
+  EnsureLoaded(s);
+  s.values[key] = value;
+  SaveLocked(s);
+}
+
+bool SettingsStore::HasKey(const std::string& key) {
+  StoreState& s = State();
+  std::lock_guard lock(s.mutex);
+  EnsureLoaded(s);
+  return s.values.contains(key);
+}
+
+void SettingsStore::DeleteKey(const std::string& key) {
+  StoreState& s = State();
+  std::lock_guard lock(s.mutex);
+  EnsureLoaded(s);
+  if (s.values.erase(key) > 0) SaveLocked(s);
+}
+
+void SettingsStore::DeleteAll() {
+  StoreState& s = State();
+  std::lock_guard lock(s.mutex);
+  EnsureLoaded(s);
+  s.values = Json::object();
+  SaveLocked(s);
+}
+
+std::vector<std::string> SettingsStore::Keys() {
+  StoreState& s = State();
+  std::lock_guard lock(s.mutex);
+  EnsureLoaded(s);
+  std::vector<std::string> keys;
+  for (auto it = s.values.begin(); it != s.values.end(); ++it) keys.push_back(it.key());
+  return keys;
+}
+
+bool SettingsStore::Save() {
+  StoreState& s = State();
+  std::lock_guard lock(s.mutex);
+  EnsureLoaded(s);
+  return SaveLocked(s);
+}
+
+void SettingsStore::Reload() {
+  StoreState& s = State();
+  std::lock_guard lock(s.mutex);
+  LoadLocked(s);
+}
+
+void SettingsStore::SetFolder(const std::string& folder) {
+  StoreState& s = State();
+  std::lock_guard lock(s.mutex);
+  DataFolder::SetOverride(folder);
+  LoadLocked(s);
+}
+
+std::string SettingsStore::Folder() { return DataFolder::Path(); }
+
+std::string SettingsStore::Where() {
+  StoreState& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.backend->Where();
+}
+
+void SettingsStore::SetBackend(std::unique_ptr<SettingsBackend> backend) {
+  StoreState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.backend = backend ? std::move(backend) : std::make_unique<FileSettingsBackend>();
+  LoadLocked(s);
+}
+
+void SettingsStore::UseMemory() { SetBackend(std::make_unique<MemorySettingsBackend>()); }
+
+}  // namespace eng
