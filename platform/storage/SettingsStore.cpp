@@ -35,14 +35,11 @@ const char* TypeName(const Json& v) {
 
 // Empty when the text is a usable settings map, else what is wrong with it.
 std::string Parse(const std::string& text, Json& out) {
-  Json parsed = Json::parse(text, nullptr, false);
-  if (parsed.is_discarded()) {
-    try {
-      (void)Json::parse(text);
-    } catch (const Json::parse_error& e) {
-      return std::string("bad JSON: ") + e.what();
-    }
-    return "bad JSON";
+  Json parsed;
+  try {
+    parsed = Json::parse(text);
+  } catch (const Json::exception& e) {
+    return std::string("bad JSON: ") + e.what();
   }
   if (!parsed.is_object()) return std::string("the top level is ") + parsed.type_name() + ", not an object";
   for (auto it = parsed.begin(); it != parsed.end(); ++it) {
@@ -69,17 +66,23 @@ void LoadLocked(StoreState& s) {
   std::string text, error;
   const FileReadStatus status = s.backend->Load(text, error);
   if (status == FileReadStatus::Missing) return;
+  std::string keepError;
   if (status == FileReadStatus::Ok) {
     error = Parse(text, s.values);
     if (error.empty()) return;
     s.values = Json::object();
+    // Move it aside first: the next write would otherwise replace what may still be recovered by hand.
+    const std::string keptAs = s.backend->KeepBroken(keepError);
+    std::string line = "settings: " + s.backend->Where() + " is broken (" + error + "); ";
+    line += keptAs.empty() ? "could not keep a copy (" + keepError + ")" : "kept it as " + keptAs;
+    Log::Error(line + ", using defaults");
+    return;
   }
-  std::string keepError;
+  // Unreadable (permissions, a folder in the way): keep it too if it can be moved.
   const std::string keptAs = s.backend->KeepBroken(keepError);
-  std::string line = "settings: " + s.backend->Where() + " is broken (" + error + "); ";
-  line += keptAs.empty() ? "could not keep a copy (" + keepError + ")" : "kept it as " + keptAs;
-  line += ", using defaults";
-  Log::Error(line);
+  std::string line = "settings: cannot read " + s.backend->Where() + " (" + error + ")";
+  if (!keptAs.empty()) line += "; kept it as " + keptAs;
+  Log::Error(line + "; using defaults");
 }
 
 void EnsureLoaded(StoreState& s) {
