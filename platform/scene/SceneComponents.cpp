@@ -1,0 +1,55 @@
+#include "platform/scene/SceneComponents.h"
+
+#include "platform/scene/Runtime.h"
+
+namespace eng {
+
+template <>
+struct EnumNames<LightKind> {
+  static std::vector<std::pair<std::string, int>> Get() { return {{"directional", 0}, {"point", 1}}; }
+};
+template <>
+struct EnumNames<MeshShape> {
+  static std::vector<std::pair<std::string, int>> Get() {
+    return {{"box", 0}, {"capsule", 1}, {"sphere", 2}, {"cylinder", 3}, {"plane", 4}, {"ramp", 5}};
+  }
+};
+
+static Registration<VirtualCamera> cameraRegistration("VirtualCamera");
+static Registration<Light> lightRegistration("Light");
+static Registration<MeshRenderer> meshRegistration("MeshRenderer");
+
+namespace {
+uint64_t gEnableCounter = 0;
+}
+
+void VirtualCamera::OnEnable() { _enabledOrder = ++gEnableCounter; }
+
+VirtualCamera* VirtualCamera::Live() {
+  VirtualCamera* best = nullptr;
+  for (VirtualCamera* c : Runtime::Get().FindObjectsOfType<VirtualCamera>()) {
+    if (!c->isActiveAndEnabled()) continue;
+    if (!best || c->priority > best->priority || (c->priority == best->priority && c->_enabledOrder > best->_enabledOrder))
+      best = c;
+  }
+  return best;
+}
+
+void VirtualCamera::Reflect(TypeBuilder<VirtualCamera>& t) {
+  t.Field("priority", &VirtualCamera::priority)
+      .Field("fieldOfView", &VirtualCamera::fieldOfView)
+      .Field("follow", &VirtualCamera::follow)
+      .Field("offset", &VirtualCamera::offset)
+      .Field("followRotation", &VirtualCamera::followRotation)
+      .Field("damping", &VirtualCamera::damping);
+}
+
+void Light::Reflect(TypeBuilder<Light>& t) {
+  t.Field("kind", &Light::kind).Field("color", &Light::color).Field("intensity", &Light::intensity).Field("range", &Light::range);
+}
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
+  t.Field("mesh", &MeshRenderer::mesh).Field("color", &MeshRenderer::color).Field("center", &MeshRenderer::center).Field("size", &MeshRenderer::size);
+}
+
+}  // namespace eng

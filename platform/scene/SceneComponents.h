@@ -1,0 +1,54 @@
+#pragma once
+// Small engine components that scenes carry: virtual cameras (the active one is the live camera with the
+// highest priority; switching is done by activating their objects), lights, and mesh renderers that the
+// renderer draws.
+#include <string>
+
+#include "platform/core/Color.h"
+#include "platform/scene/Component.h"
+
+namespace eng {
+
+class VirtualCamera : public Component {
+ public:
+  int priority = 10;
+  float fieldOfView = 60.0f;
+  // Follow camera: when set, the camera keeps `offset` (in the target's frame when `followRotation`)
+  // from the target and looks at it, smoothing its motion with `damping` seconds.
+  Ref<Transform> follow;
+  Vec3 offset{0.0f, 8.0f, -10.0f};
+  bool followRotation = true;
+  float damping = 0.3f;
+  // The live camera with the highest priority, most recently enabled first among equals.
+  static VirtualCamera* Live();
+  void OnEnable() override;
+  uint64_t enabledOrder() const { return _enabledOrder; }
+  static void Reflect(TypeBuilder<VirtualCamera>& t);
+
+ private:
+  uint64_t _enabledOrder = 0;
+};
+
+enum class LightKind { Directional, Point };
+
+class Light : public Component {
+ public:
+  LightKind kind = LightKind::Directional;
+  Color color;
+  float intensity = 1.0f;
+  float range = 10.0f;
+  static void Reflect(TypeBuilder<Light>& t);
+};
+
+enum class MeshShape { Box, Capsule, Sphere, Cylinder, Plane, Ramp };
+
+class MeshRenderer : public Component {
+ public:
+  MeshShape mesh = MeshShape::Box;
+  Color color;
+  Vec3 center{0.0f};
+  Vec3 size{1.0f};  // the shape's extent in its own units before the object's scale
+  static void Reflect(TypeBuilder<MeshRenderer>& t);
+};
+
+}  // namespace eng

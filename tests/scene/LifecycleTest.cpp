@@ -1,0 +1,270 @@
+// The frame order and the object lifecycle as game code relies on them.
+#include <gtest/gtest.h>
+
+#include "platform/anim/TweenSystem.h"
+#include "platform/core/Event.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/routine/RoutineScheduler.h"
+#include "platform/scene/Runtime.h"
+#include "support/FrameDriver.h"
+
+using namespace eng;
+
+namespace {
+
+std::vector<std::string>* gJournal = nullptr;
+
+void Note(const std::string& s) {
+  if (gJournal) gJournal->push_back(s);
+}
+
+class Recorder : public Component {
+ public:
+  std::string label = "r";
+  void Awake() override { Note(label + ".Awake"); }
+  void OnEnable() override { Note(label + ".OnEnable"); }
+  void OnDisable() override { Note(label + ".OnDisable"); }
+  void Start() override { Note(label + ".Start"); }
+  void Update() override {
+    Note(label + ".Update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void LateUpdate() override { Note(label + ".LateUpdate"); }
+  void OnDestroy() override { Note(label + ".OnDestroy"); }
+  void OnTriggerEnter(Collider&) override { Note(label + ".Trigger"); }
+  std::function<void(Recorder&)> onUpdate;
+
+  Routine Waiter(float seconds) {
+    Note(label + ".routine-begin");
+    co_await WaitSeconds(seconds);
+    Note(label + ".routine-end");
+  }
+  Routine EveryFrame() {
+    for (;;) {
+      Note(label + ".tick");
+      co_await NextFrame();
+    }
+  }
+  void Ping() { Note(label + ".Ping"); }
+  static void Reflect(TypeBuilder<Recorder>& t) { t.Field("label", &Recorder::label).Op("Ping", &Recorder::Ping); }
+};
+Registration<Recorder> registration("TestRecorder");
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gJournal = &journal; }
+  void TearDown() override { gJournal = nullptr; }
+  std::vector<std::string> journal;
+  Runtime rt;
+  test::FrameDriver frames{rt};
+
+  Recorder& Make(const std::string& label, Transform* parent = nullptr) {
+    auto& o = rt.CreateObject(label, parent);
+    auto& r = o.AddComponent<Recorder>();
+    r.label = label;
+    return r;
+  }
+  int IndexOf(const std::string& s) const {
+    auto it = std::find(journal.begin(), journal.end(), s);
+    return it == journal.end() ? -1 : static_cast<int>(it - journal.begin());
+  }
+};
+
+TEST_F(LifecycleTest, HooksRunInFrameOrder) {
+  Recorder& a = Make("a");
+  journal.clear();
+  a.Awake();  // (direct call for reference only)
+  journal.clear();
+  frames.Run(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate"}));
+  journal.clear();
+  a.StartRoutine(a.EveryFrame());
+  journal.clear();
+  rt.tweens().LocalMove(a.transform(), Vec3(1, 0, 0), 1.0f);
+  frames.Run(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Update", "a.tick", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, AwakeAndOnEnableRunAtCreationStartBeforeFirstUpdate) {
+  auto& o = rt.CreateObject("o");
+  auto& r = o.AddComponent<Recorder>();
+  (void)r;
+  EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  frames.Run(1);
+  EXPECT_LT(IndexOf("r.Start"), IndexOf("r.Update"));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedInUpdateStartsNextFrame) {
+  Recorder& spawner = Make("s");
+  bool spawned = false;
+  spawner.onUpdate = [&](Recorder&) {
+    if (spawned) return;
+    spawned = true;
+    Make("child");
+  };
+  frames.Run(1);
+  EXPECT_NE(IndexOf("r.Awake"), -1);  // Awake at once (the label is set after AddComponent)
+  EXPECT_EQ(IndexOf("child.Start"), -1);
+  EXPECT_EQ(IndexOf("child.Update"), -1);
+  journal.clear();
+  frames.Run(1);
+  EXPECT_LT(IndexOf("child.Start"), IndexOf("s.Update"));
+  EXPECT_NE(IndexOf("child.Update"), -1);
+}
+
+TEST_F(LifecycleTest, DestroyHappensAtEndOfFrameAndHandlesTurnFalse) {
+  Recorder& a = Make("a");
+  Recorder& b = Make("b");
+  Ref<Recorder> handleB(&b);
+  Ref<SceneObject> objB = b.gameObject().ref();
+  a.onUpdate = [&](Recorder&) {
+    if (handleB) rt.Destroy(handleB->gameObject());
+  };
+  frames.Run(1);
+  // b still updated in the frame it was destroyed (after a), then was disabled and destroyed.
+  EXPECT_LT(IndexOf("b.Update"), IndexOf("b.OnDisable"));
+  EXPECT_LT(IndexOf("b.LateUpdate"), IndexOf("b.OnDestroy"));
+  EXPECT_FALSE(handleB);
+  EXPECT_FALSE(objB);
+  journal.clear();
+  frames.Run(2);
+  EXPECT_EQ(std::count_if(journal.begin(), journal.end(), [](auto& s) { return s.rfind("b.", 0) == 0; }), 0);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyAndChildrenGoWithParent) {
+  Recorder& parent = Make("p");
+  Recorder& child = Make("c", &parent.transform());
+  Ref<Recorder> c(&child);
+  rt.Destroy(parent.gameObject(), 0.5f);
+  frames.Run(29);
+  EXPECT_TRUE(c);
+  frames.Run(2);
+  EXPECT_FALSE(c);
+  EXPECT_LT(IndexOf("c.OnDisable"), IndexOf("c.OnDestroy"));
+}
+
+TEST_F(LifecycleTest, DestroyImmediateDuringUpdateIsSafe) {
+  Recorder& a = Make("a");
+  Recorder& b = Make("b");
+  Ref<Recorder> hb(&b);
+  a.onUpdate = [&](Recorder&) {
+    if (hb) rt.DestroyImmediate(hb->gameObject());
+  };
+  frames.Run(2);
+  EXPECT_EQ(IndexOf("b.Update"), -1);
+  EXPECT_NE(IndexOf("b.OnDestroy"), -1);
+}
+
+TEST_F(LifecycleTest, DeactivationDisablesTreeAndReactivationEnablesWithoutSecondAwake) {
+  Recorder& p = Make("p");
+  Make("c", &p.transform());
+  frames.Run(1);
+  journal.clear();
+  p.gameObject().SetActive(false);
+  EXPECT_EQ(journal, (std::vector<std::string>{"p.OnDisable", "c.OnDisable"}));
+  frames.Run(1);
+  EXPECT_EQ(IndexOf("p.Update"), -1);
+  journal.clear();
+  p.gameObject().SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"p.OnEnable", "c.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, InactiveChildIsNotAwokenUntilActivated) {
+  auto& parent = rt.CreateObject("p");
+  auto& child = rt.CreateObject("c", &parent.transform());
+  child.SetActive(false);
+  auto& r = child.AddComponent<Recorder>();
+  EXPECT_TRUE(journal.empty());
+  frames.Run(1);
+  EXPECT_FALSE(r.hasStarted());
+  child.SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, RoutineCodeBeforeFirstWaitRunsAtOnceAndWaitsCountGameTime) {
+  Recorder& a = Make("a");
+  frames.Run(1);
+  journal.clear();
+  a.StartRoutine(a.Waiter(0.5f));
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.routine-begin"}));
+  const float startedAt = Time::time();
+  bool ended = frames.RunUntil([&] { return IndexOf("a.routine-end") != -1; }, 100);
+  ASSERT_TRUE(ended);
+  EXPECT_NEAR(Time::time() - startedAt, 0.5f, 1.0f / 60.0f + 1e-4f);
+}
+
+TEST_F(LifecycleTest, RoutineStopsByHandleAndWithItsObject) {
+  Recorder& a = Make("a");
+  Recorder& b = Make("b");
+  Recorder& c = Make("c");
+  frames.Run(1);
+  RoutineHandle h = a.StartRoutine(a.EveryFrame());
+  b.StartRoutine(b.EveryFrame());
+  c.StartRoutine(c.EveryFrame());
+  frames.Run(1);
+  journal.clear();
+  a.StopRoutine(h);
+  b.gameObject().SetActive(false);
+  rt.Destroy(c.gameObject());  // at the end of this frame: its routine still ticks once
+  frames.Run(1);
+  EXPECT_EQ(IndexOf("a.tick"), -1);
+  EXPECT_EQ(IndexOf("b.tick"), -1);
+  EXPECT_NE(IndexOf("c.tick"), -1);
+  journal.clear();
+  frames.Run(3);
+  EXPECT_EQ(IndexOf("a.tick"), -1);
+  EXPECT_EQ(IndexOf("b.tick"), -1);
+  EXPECT_EQ(IndexOf("c.tick"), -1);
+  // A deactivated object's routine does not come back when the object does.
+  b.gameObject().SetActive(true);
+  frames.Run(2);
+  EXPECT_EQ(IndexOf("b.tick"), -1);
+  EXPECT_EQ(rt.routines().count(), 0);
+}
+
+TEST_F(LifecycleTest, DelayedCallByName) {
+  Recorder& a = Make("a");
+  a.Invoke("Ping", 0.2f);
+  EXPECT_TRUE(a.IsInvoking("Ping"));
+  frames.Run(11);
+  EXPECT_EQ(IndexOf("a.Ping"), -1);
+  frames.Run(2);
+  EXPECT_NE(IndexOf("a.Ping"), -1);
+  EXPECT_FALSE(a.IsInvoking("Ping"));
+  LogCapture log;
+  a.Invoke("NoSuchOperation", 0.0f);
+  EXPECT_TRUE(log.Contains("no operation named 'NoSuchOperation'"));
+}
+
+TEST_F(LifecycleTest, InstantiateClonesFieldsAndRemapsInnerReferences) {
+  SceneObject& tmpl = rt.CreateDormantObject("Tmpl");
+  SceneObject& inner = rt.CreateDormantObject("Inner");
+  inner.transform().SetParent(&tmpl.transform(), false);
+  inner.transform().SetLocalPosition(Vec3(0, 1, 0));
+  struct Holder;
+  auto& rec = tmpl.AddComponent<Recorder>();
+  rec.label = "clone";
+  EXPECT_TRUE(journal.empty());  // dormant: no hooks
+  SceneObject& clone = rt.Instantiate(tmpl, Vec3(5, 0, 0), QuatIdentity());
+  EXPECT_EQ(journal, (std::vector<std::string>{"clone.Awake", "clone.OnEnable"}));
+  ASSERT_EQ(clone.transform().childCount(), 1);
+  EXPECT_EQ(clone.transform().GetChild(0)->position(), Vec3(5, 1, 0));
+  EXPECT_NE(&clone.transform().GetChild(0)->gameObject(), &inner);
+  EXPECT_EQ(clone.GetComponent<Recorder>()->label, "clone");
+}
+
+TEST_F(LifecycleTest, EventSkipsDeadSubscribers) {
+  Event<> ev;
+  Recorder& a = Make("a");
+  Recorder& b = Make("b");
+  int calls = 0;
+  ev.Subscribe(a.GetLifetime(), [&] { ++calls; });
+  ev.Subscribe(b.GetLifetime(), [&] { calls += 10; });
+  rt.DestroyImmediate(a.gameObject());
+  ev.Invoke();
+  EXPECT_EQ(calls, 10);
+  EXPECT_EQ(ev.Count(), 1);
+}
+
+}  // namespace
