@@ -1,0 +1,52 @@
+#include "platform/app/HeadlessFrontend.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/app/GameDirector.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/scene/Input.h"
+#include "platform/scene/Runtime.h"
+
+namespace eng {
+
+std::string StartScenePath(const Options& options) {
+  if (!options.scene.empty()) return options.scene;
+  return AssetsFolder() + "/scenes/Game.json";
+}
+
+bool PrepareServices(const Options& options) {
+  if (!options.logFile.empty() && !Log::SetFile(options.logFile)) {
+    std::fprintf(stderr, "throng: cannot write the log file '%s'\n", options.logFile.c_str());
+    return false;
+  }
+  if (options.seed) Random::InitState(*options.seed);
+  else Random::InitFromClock();
+  return true;
+}
+
+int RunHeadless(const Options& options) {
+  if (!PrepareServices(options)) return 1;
+  Screen::SetSize(options.width, options.height);
+  Runtime rt;
+  const std::string scene = StartScenePath(options);
+  LoadResult loaded = SceneLoader::LoadSceneFile(scene);
+  if (!loaded.ok) {
+    std::fprintf(stderr, "throng: the scene '%s' cannot be loaded:\n%s", scene.c_str(), loaded.Message().c_str());
+    return 1;
+  }
+  std::unique_ptr<GameDirector> director = CreateGameDirector();
+  director->Begin(options);
+  for (long long frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
+    director->BeforeFrame();
+    rt.Frame(options.dt);
+    director->AfterFrame();
+    if (director->Finished()) return director->ExitCode();
+    if (options.frames == 0 && options.levels == 0 && frame >= 60LL * 60 * 60) break;  // an hour of game time
+  }
+  return director->Finished() ? director->ExitCode() : 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,112 @@
+#include "platform/app/Options.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <unistd.h>
+
+namespace eng {
+
+namespace {
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+}  // namespace
+
+const char* UsageText() {
+  return "usage: throng [options]\n"
+         "  (no options)          open the game window\n"
+         "  --headless            run without a window\n"
+         "  --seed N              seed the random generator (reproducible levels)\n"
+         "  --levels N            play N levels in a row, then exit\n"
+         "  --autoplay            a bot steers the crowd\n"
+         "  --frames N            stop after N frames\n"
+         "  --dt S                headless frame time in seconds (default 1/60)\n"
+         "  --scene FILE          play this scene file instead of the default\n"
+         "  --log FILE            also write the log to FILE\n"
+         "  --remote-config URL   where the remote ad settings come from\n"
+         "  --offline             behave as if the device had no internet\n"
+         "  --size WxH            window size (default 540x960)\n";
+}
+
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    auto value = [&](std::string_view& v) {
+      if (i + 1 >= argc) {
+        error = std::string(a) + " needs a value";
+        return false;
+      }
+      v = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    if (a == "--headless") out.headless = true;
+    else if (a == "--autoplay") out.autoplay = true;
+    else if (a == "--offline") out.offline = true;
+    else if (a == "--help" || a == "-h") out.help = true;
+    else if (a == "--seed") {
+      uint64_t s = 0;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, s)) return error = "--seed needs a non-negative integer, got '" + std::string(v) + "'", false;
+      out.seed = s;
+    } else if (a == "--levels") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, out.levels) || out.levels < 1)
+        return error = "--levels needs a positive integer, got '" + std::string(v) + "'", false;
+    } else if (a == "--frames") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, out.frames) || out.frames < 1)
+        return error = "--frames needs a positive integer, got '" + std::string(v) + "'", false;
+    } else if (a == "--dt") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      const std::string s(v);
+      out.dt = std::strtod(s.c_str(), &end);
+      if (end == s.c_str() || *end != '\0' || !(out.dt > 0.0) || out.dt > 0.1)
+        return error = "--dt needs a frame time in seconds in (0, 0.1], got '" + s + "'", false;
+    } else if (a == "--scene") {
+      if (!value(v)) return false;
+      out.scene = v;
+    } else if (a == "--log") {
+      if (!value(v)) return false;
+      out.logFile = v;
+    } else if (a == "--remote-config") {
+      if (!value(v)) return false;
+      out.remoteConfigUrl = v;
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      const size_t x = v.find('x');
+      if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), out.width) ||
+          !ParseNumber(v.substr(x + 1), out.height) || out.width < 64 || out.height < 64)
+        return error = "--size needs WIDTHxHEIGHT (at least 64x64), got '" + std::string(v) + "'", false;
+    } else {
+      error = "unknown option '" + std::string(a) + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string AssetsFolder() {
+  namespace fs = std::filesystem;
+  if (const char* env = std::getenv("THRONG_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+      if (fs::is_directory(dir / "assets" / "scenes", ec)) return (dir / "assets").string();
+    }
+  }
+#ifdef THRONG_SOURCE_ASSETS
+  return THRONG_SOURCE_ASSETS;
+#else
+  return "assets";
+#endif
+}
+
+}  // namespace eng

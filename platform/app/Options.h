@@ -1,0 +1,32 @@
+#pragma once
+// Command-line options of `throng`.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace eng {
+
+struct Options {
+  bool headless = false;
+  bool autoplay = false;
+  bool offline = false;
+  bool help = false;
+  std::optional<uint64_t> seed;
+  int levels = 0;             // 0: play until --frames runs out (or forever in a window)
+  long long frames = 0;       // 0: no limit
+  double dt = 1.0 / 60.0;     // headless frame time
+  std::string scene;          // empty: the default game scene
+  std::string logFile;
+  std::string remoteConfigUrl;
+  int width = 540;
+  int height = 960;
+};
+
+// Fills `out` from argv; false with a message in `error` when an option is unknown or malformed.
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+const char* UsageText();
+
+// Folder of the game's data: $THRONG_ASSETS, else assets/ beside the executable or in the source tree.
+std::string AssetsFolder();
+
+}  // namespace eng
