@@ -1,0 +1,69 @@
+#pragma once
+// The crowd: a formation grid of rows of three slots (row 0 in front, columns from the left), the starting
+// grid spawned on every reset, recruits, deaths and the per-frame compaction; plus the sideways steering,
+// the finish-line formation, the win and lose checks and the crowd-wide gun switch.
+//
+// Grid positions are local to the crowd object: slot (i, j) is at (d*j, 0, -d*i).
+#include <vector>
+
+#include "platform/scene/Component.h"
+
+class PathFollower;
+
+class Crawd : public eng::Component {
+ public:
+  using Slot = eng::Ref<eng::SceneObject>;  // an empty slot is a null (or dead) handle
+  using Row = std::vector<Slot>;
+
+  // The live crowd; cleared only when that object is destroyed.
+  static Crawd* instance;
+
+  eng::Ref<PathFollower> follower;
+  std::vector<eng::Ref<eng::SceneObject>> allPlayers;
+  std::vector<Row> bigList;
+  std::vector<std::vector<eng::Ref<eng::SceneObject>>> finishLine;
+  bool pickUpacesse = true;
+  int numberOfplayers = 0;
+  int currantNumberOfplayers = 0;
+  float speed = 5.0f;
+  int currantGun = 0;
+  float noise = 0.0f;
+  bool isfinish = true;
+
+  float moveFactor() const { return _moveFactorX; }
+
+  // Grid.
+  void AddAgent(eng::SceneObject& agent);
+  void RemoveAgent(eng::SceneObject& g);
+
+  // Steering and run end.
+  void CheckDie();
+  void FinishLine(eng::SceneObject& agent, eng::Transform& parentfinishLine);
+  void ActivateWhepon(eng::SceneObject& col);
+  eng::Routine WaitToGiveAccesToGunPickUp();
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  void OnValidate(eng::Validation& v) override;
+  static void Reflect(eng::TypeBuilder<Crawd>& t);
+
+ private:
+  void ResetCrowd();
+  void SpownStartAgnets();
+  void TestTheMatrice();
+  void FindTheemptyListe();
+  float PlayersInfrontLine() const;
+  void Inputs();
+  void Movmentplayer();
+  eng::Vec3 Jitter() const;
+
+  int _curantFinishLinePlayers = 0;
+  int _NumberFinishLinePlayers = 0;
+  eng::Ref<eng::SceneObject> _agent;
+  float _distanceBetwenPlayers = 0.5f;
+  float _distanceBetwenPlayersFinishLine = 1.0f;
+  float _lastFramePos = 0.0f;
+  float _moveFactorX = 0.0f;
+};
