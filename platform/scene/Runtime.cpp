@@ -10,6 +10,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/scene/Input.h"
+#include "platform/ui/UiLayout.h"
 
 namespace eng {
 
@@ -540,8 +541,9 @@ void Runtime::Frame(double dt) {
       _fixedAccumulator -= step;
     }
     Time::SetInFixedStep(false);
-    // 4. Input.
+    // 4. Input: the pointer's edges, then presses on UI controls.
     Input::BeginFrame();
+    UiEvents::Process();
     // 5. Update.
     RunUpdates(false);
     // 6. Routines and delayed calls.

@@ -13,7 +13,11 @@ static Registration<Image> imageRegistration("Image");
 static Registration<Button> buttonRegistration("Button");
 static Registration<Toggle> toggleRegistration("Toggle");
 
-void Canvas::Reflect(TypeBuilder<Canvas>& t) { t.Field("sortOrder", &Canvas::sortOrder); }
+void Canvas::Reflect(TypeBuilder<Canvas>& t) {
+  t.Field("sortOrder", &Canvas::sortOrder)
+      .Field("referenceWidth", &Canvas::referenceWidth)
+      .Field("referenceHeight", &Canvas::referenceHeight);
+}
 
 void Text::Reflect(TypeBuilder<Text>& t) {
   t.Field("text", &Text::text).Field("color", &Text::color).Field("fontSize", &Text::fontSize).Field("alignment", &Text::alignment);

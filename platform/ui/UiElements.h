@@ -13,6 +13,9 @@ namespace eng {
 class Canvas : public Component {
  public:
   int sortOrder = 0;
+  // The layout is made for this screen size and scaled to fit the real one (smaller ratio wins).
+  float referenceWidth = 540.0f;
+  float referenceHeight = 960.0f;
   static void Reflect(TypeBuilder<Canvas>& t);
 };
 
