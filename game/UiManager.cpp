@@ -1,0 +1,92 @@
+#include "game/UiManager.h"
+
+#include <string>
+
+#include "game/GameManager.h"
+#include "platform/core/Log.h"
+#include "platform/data/Validation.h"
+
+UiManager* UiManager::instance = nullptr;
+
+static eng::Registration<UiManager> registration("UiManager");
+
+namespace {
+constexpr int kPageCount = 4;
+}
+
+void UiManager::Reflect(eng::TypeBuilder<UiManager>& t) {
+  t.Field("plusOne", &UiManager::plusOne)
+      .Field("feedBack", &UiManager::feedBack)
+      .Field("pages", &UiManager::pages)
+      .Field("levels", &UiManager::levels)
+      .Field("scores", &UiManager::scores)
+      .Field("pageType", &UiManager::pageType)
+      .Op("UpdateLevel", &UiManager::UpdateLevel)
+      .Op("UpdateScore", &UiManager::UpdateScore)
+      .Op("ShowFeedBack", &UiManager::ShowFeedBack);
+}
+
+void UiManager::OnValidate(eng::Validation& v) {
+  if (static_cast<int>(pages.size()) < kPageCount)
+    v.Error("pages lists " + std::to_string(pages.size()) +
+            " pages; it needs the GamePlay, Win, Lose and Start pages, in that order");
+  for (size_t i = 0; i < pages.size(); ++i)
+    if (!pages[i]) v.Error("pages[" + std::to_string(i) + "] is not set");
+}
+
+void UiManager::Awake() {
+  instance = this;
+  GameManager::OnGameReset.Subscribe(GetLifetime(), [this] { ResetPages(); });
+}
+
+void UiManager::Start() { ResetPages(); }
+
+void UiManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void UiManager::ResetPages() {
+  pageType = PageType::Start;
+  UpdatePages(PageType::Start);
+  UpdateLevel();
+}
+
+void UiManager::UpdatePages(PageType type) {
+  pageType = type;
+  const int index = static_cast<int>(type);
+  if (index >= 0 && index < kPageCount) ShowSelectedPage(index);
+}
+
+void UiManager::ShowSelectedPage(int index) {
+  const int count = static_cast<int>(pages.size());
+  // Without the page asked for, keep what is shown rather than blank the screen.
+  if (index >= count || !pages[index]) {
+    eng::Log::Error("UiManager on '" + gameObject().Path() + "': no page " + std::to_string(index) +
+                    " to show (pages lists " + std::to_string(count) + ")");
+    return;
+  }
+  pages[index]->SetActive(true);
+  for (int i = 0; i < index; ++i)
+    if (pages[i]) pages[i]->SetActive(false);
+  for (int i = count - 1; i > index; --i)
+    if (pages[i]) pages[i]->SetActive(false);
+}
+
+void UiManager::UpdateLevel() {
+  GameManager* gm = GameManager::instance;
+  if (!gm) return;
+  for (const auto& label : levels)
+    if (label) label->text = "LEVEL " + std::to_string(gm->ActiveLevel());
+}
+
+void UiManager::UpdateScore() {
+  if (plusOne) plusOne->SetActive(true);
+  GameManager* gm = GameManager::instance;
+  if (!gm) return;
+  for (const auto& label : scores)
+    if (label) label->text = std::to_string(gm->ScoreAchived());
+}
+
+void UiManager::ShowFeedBack() {
+  if (feedBack) feedBack->SetActive(true);
+}
