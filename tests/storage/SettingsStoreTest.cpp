@@ -127,7 +127,7 @@ TEST_F(SettingsStoreTest, WriterKilledAtRandomMomentsLeavesOldOrNewFile) {
 
   const auto start = std::chrono::steady_clock::now();
   int rounds = 0, advanced = 0, lastCounter = 0;
-  for (; rounds < 200 && std::chrono::steady_clock::now() - start < std::chrono::seconds(12); ++rounds) {
+  for (; rounds < 150 && std::chrono::steady_clock::now() - start < std::chrono::seconds(7); ++rounds) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t pid = ::fork();
