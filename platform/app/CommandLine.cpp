@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/app/DesktopFrontend.h"
 #include "platform/app/HeadlessFrontend.h"
 #include "platform/app/Options.h"
 
@@ -20,10 +21,7 @@ int RunFromCommandLine(int argc, char** argv) {
     return 0;
   }
   if (options.headless) return RunHeadless(options);
-  std::fprintf(stderr,
-               "throng: the window frontend is not part of this build yet.\n"
-               "Run the game without a window: throng --headless --autoplay --levels 3\n");
-  return 1;
+  return RunDesktop(options);
 }
 
 }  // namespace eng

@@ -2,9 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <filesystem>
 #include <string_view>
-#include <unistd.h>
 
 namespace eng {
 
@@ -90,23 +88,6 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     }
   }
   return true;
-}
-
-std::string AssetsFolder() {
-  namespace fs = std::filesystem;
-  if (const char* env = std::getenv("THRONG_ASSETS"); env && *env) return env;
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-      if (fs::is_directory(dir / "assets" / "scenes", ec)) return (dir / "assets").string();
-    }
-  }
-#ifdef THRONG_SOURCE_ASSETS
-  return THRONG_SOURCE_ASSETS;
-#else
-  return "assets";
-#endif
 }
 
 }  // namespace eng

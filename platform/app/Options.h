@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Assets.h"
+
 namespace eng {
 
 struct Options {
@@ -26,7 +28,5 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
 const char* UsageText();
 
-// Folder of the game's data: $THRONG_ASSETS, else assets/ beside the executable or in the source tree.
-std::string AssetsFolder();
 
 }  // namespace eng

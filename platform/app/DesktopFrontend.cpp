@@ -1,0 +1,188 @@
+#include "platform/app/DesktopFrontend.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <deque>
+
+#include "platform/app/GameDirector.h"
+#include "platform/app/HeadlessFrontend.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/render/GL.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Input.h"
+#include "platform/scene/Runtime.h"
+
+namespace eng {
+
+namespace {
+
+// Pointer changes arrive as events; a press and release within one frame must still reach the game as two
+// frames, so the states are queued and fed one per frame.
+class PointerQueue {
+ public:
+  void Press(float x, float y) { Push(true, x, y); }
+  void Release(float x, float y) { Push(false, x, y); }
+  void Move(float x, float y) {
+    _x = x;
+    _y = y;
+    if (!_queue.empty()) {
+      _queue.back().x = x;
+      _queue.back().y = y;
+    }
+  }
+  void FeedOne() {
+    if (!_queue.empty()) {
+      const State s = _queue.front();
+      _queue.pop_front();
+      _down = s.down;
+      Input::Feed(s.down, s.x, s.y);
+      return;
+    }
+    Input::Feed(_down, _x, _y);
+  }
+
+ private:
+  struct State {
+    bool down;
+    float x, y;
+  };
+  void Push(bool down, float x, float y) {
+    _x = x;
+    _y = y;
+    _queue.push_back(State{down, x, y});
+  }
+  std::deque<State> _queue;
+  bool _down = false;
+  float _x = 0, _y = 0;
+};
+
+}  // namespace
+
+int RunDesktop(const Options& options) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr,
+                 "throng: no display could be opened (%s).\n"
+                 "Play without a window: throng --headless --autoplay --levels 3\n",
+                 SDL_GetError());
+    return 1;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches are handled as touches
+  SDL_Window* window = SDL_CreateWindow("Throng", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                        options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  if (!window) {
+    std::fprintf(stderr, "throng: the window could not be created: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    std::fprintf(stderr, "throng: no GL ES 3.0 context: %s\n", SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 1;
+  }
+  SDL_GL_SetSwapInterval(1);
+  if (!PrepareServices(options)) return 1;
+
+  int exitCode = 0;
+  {
+    Renderer renderer;
+    std::string error;
+    if (!renderer.Init(error)) {
+      std::fprintf(stderr, "throng: the renderer cannot start: %s\n", error.c_str());
+      exitCode = 1;
+    } else {
+      Runtime rt;
+      int w = options.width, h = options.height;
+      SDL_GL_GetDrawableSize(window, &w, &h);
+      Screen::SetSize(w, h);
+      const std::string scene = StartScenePath(options);
+      LoadResult loaded = SceneLoader::LoadSceneFile(scene);
+      if (!loaded.ok) {
+        std::fprintf(stderr, "throng: the scene '%s' cannot be loaded:\n%s", scene.c_str(), loaded.Message().c_str());
+        exitCode = 1;
+      } else {
+        std::unique_ptr<GameDirector> director = CreateGameDirector();
+        director->Begin(options);
+        PointerQueue pointer;
+        bool running = true, paused = false;
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        long long frame = 0;
+        rt.renderHook = [&] {
+          renderer.NewFrame(w, h, Time::deltaTime());
+          if (paused) renderer.overlay.push_back(OverlayItem{0, h * 0.45f, static_cast<float>(w), h * 0.1f,
+                                                             Color{0, 0, 0, 0.6f}, "PAUSED", 48.0f});
+          renderer.Draw(rt);
+        };
+        while (running) {
+          SDL_Event e;
+          while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+              case SDL_QUIT: running = false; break;
+              case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
+                if (e.key.keysym.sym == SDLK_F1) renderer.debugView = !renderer.debugView;
+                break;
+              case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) paused = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) paused = false;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                  SDL_GL_GetDrawableSize(window, &w, &h);
+                  Screen::SetSize(w, h);
+                }
+                break;
+              case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) pointer.Press(static_cast<float>(e.button.x), static_cast<float>(h - e.button.y));
+                break;
+              case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) pointer.Release(static_cast<float>(e.button.x), static_cast<float>(h - e.button.y));
+                break;
+              case SDL_MOUSEMOTION: pointer.Move(static_cast<float>(e.motion.x), static_cast<float>(h - e.motion.y)); break;
+              case SDL_FINGERDOWN: pointer.Press(e.tfinger.x * w, (1.0f - e.tfinger.y) * h); break;
+              case SDL_FINGERUP: pointer.Release(e.tfinger.x * w, (1.0f - e.tfinger.y) * h); break;
+              case SDL_FINGERMOTION: pointer.Move(e.tfinger.x * w, (1.0f - e.tfinger.y) * h); break;
+              default: break;
+            }
+          }
+          const Uint64 now = SDL_GetPerformanceCounter();
+          const double dt = static_cast<double>(now - last) / frequency;
+          last = now;
+          if (paused) {
+            renderer.NewFrame(w, h, 0.0f);
+            renderer.overlay.push_back(OverlayItem{0, h * 0.45f, static_cast<float>(w), h * 0.1f, Color{0, 0, 0, 0.6f},
+                                                   "PAUSED", 48.0f});
+            renderer.Draw(rt);
+          } else {
+            director->BeforeFrame();
+            pointer.FeedOne();
+            rt.Frame(dt);
+            director->AfterFrame();
+          }
+          SDL_GL_SwapWindow(window);
+          ++frame;
+          if (options.frames > 0 && frame >= options.frames) running = false;
+          if (director->Finished()) {
+            exitCode = director->ExitCode();
+            running = false;
+          }
+        }
+      }
+      renderer.Shutdown();
+    }
+  }
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return exitCode;
+}
+
+}  // namespace eng

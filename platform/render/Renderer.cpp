@@ -1,0 +1,513 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "platform/core/Assets.h"
+#include "platform/render/Font.h"
+#include "platform/render/GL.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/scene/Runtime.h"
+#include "platform/scene/SceneComponents.h"
+#include "platform/ui/UiElements.h"
+#include "platform/ui/UiLayout.h"
+
+namespace eng {
+
+namespace {
+
+const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(model) * aNormal;
+  vColor = aColor;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kMeshFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+out vec4 outColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+  vec3 lit = vColor.rgb * (0.45 + 0.65 * diffuse * uLightColor);
+  float fog = clamp((distance(vWorld, uCameraPosition) - 40.0) / 80.0, 0.0, 0.85);
+  outColor = vec4(mix(lit, uFogColor, fog), vColor.a);
+}
+)";
+
+const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 outColor;
+void main() {
+  outColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+}
+)";
+
+const char* kLineVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kLineFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
+)";
+
+GLuint Compile(GLenum kind, const char* source, std::string& error) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader did not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) return 0;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!f) return 0;
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("shader did not link: ") + log;
+    return 0;
+  }
+  return p;
+}
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+};
+
+struct Instance {
+  Mat4 model;
+  Color color;
+};
+
+struct UiVertex {
+  float x, y, u, v;
+  float r, g, b, a;
+};
+
+struct LineVertex {
+  float x, y, z;
+  float r, g, b, a;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+  GLuint meshProgram = 0, uiProgram = 0, lineProgram = 0;
+  GLint uViewProjection = -1, uLightDirection = -1, uLightColor = -1, uCameraPosition = -1, uFogColor = -1;
+  GLint uScreen = -1, uAtlas = -1, uLineViewProjection = -1;
+  std::array<GpuMesh, 6> meshes;
+  GLuint instanceBuffer = 0;
+  GLuint uiVao = 0, uiVbo = 0, atlas = 0;
+  GLuint lineVao = 0, lineVbo = 0;
+  Font font;
+  int width = 1, height = 1;
+  float dt = 1.0f / 60.0f;
+  std::array<std::vector<Instance>, 6> batches;
+  std::vector<float> instanceData;
+  std::vector<UiVertex> ui;
+  std::vector<LineVertex> lines;
+  // Camera rig: the drawn camera eases towards the live virtual camera.
+  bool haveCamera = false;
+  Vec3 cameraPosition{0.0f, 10.0f, -10.0f};
+  Quat cameraRotation = QuatIdentity();
+  float fov = 60.0f;
+  Mat4 viewProjection{1.0f};
+
+  void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c) {
+    const UiVertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a};
+    const UiVertex d{x0, y1, u0, v1, c.r, c.g, c.b, c.a}, e{x1, y1, u1, v1, c.r, c.g, c.b, c.a};
+    for (const UiVertex& v : {a, b, e, a, e, d}) ui.push_back(v);
+  }
+  void Solid(float x, float y, float w, float h, const Color& c) {
+    const Vec2 uv = font.WhiteUv();
+    Quad(x, y, x + w, y + h, uv.x, uv.y, uv.x, uv.y, c);
+  }
+  // Text centred vertically in [y, y + h], aligned horizontally in [x, x + w]; y up.
+  void Text(const std::string& text, float size, float x, float y, float w, float h, TextAlign align, const Color& c) {
+    if (text.empty() || size <= 0.0f) return;
+    const float textWidth = font.Measure(text, size);
+    float penX = x;
+    if (align == TextAlign::Center) penX = x + (w - textWidth) * 0.5f;
+    else if (align == TextAlign::Right) penX = x + w - textWidth;
+    const float ascent = font.Ascent(size), descent = font.Descent(size);
+    const float baselineFromTop = (h - (ascent + descent)) * 0.5f + ascent;
+    // Glyph quads come with y down from the baseline; flip into the y-up screen.
+    std::vector<GlyphQuad> quads;
+    font.Layout(text, size, penX, 0.0f, quads);
+    const float baselineY = y + h - baselineFromTop;
+    for (const GlyphQuad& g : quads)
+      Quad(g.x0, baselineY - g.y1, g.x1, baselineY - g.y0, g.s0, g.t1, g.s1, g.t0, c);
+  }
+};
+
+Renderer::Renderer() : _impl(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::Init(std::string& error) {
+  Impl& m = *_impl;
+  m.meshProgram = Link(kMeshVertex, kMeshFragment, error);
+  m.uiProgram = m.meshProgram ? Link(kUiVertex, kUiFragment, error) : 0;
+  m.lineProgram = m.uiProgram ? Link(kLineVertex, kLineFragment, error) : 0;
+  if (!m.lineProgram) return false;
+  m.uViewProjection = glGetUniformLocation(m.meshProgram, "uViewProjection");
+  m.uLightDirection = glGetUniformLocation(m.meshProgram, "uLightDirection");
+  m.uLightColor = glGetUniformLocation(m.meshProgram, "uLightColor");
+  m.uCameraPosition = glGetUniformLocation(m.meshProgram, "uCameraPosition");
+  m.uFogColor = glGetUniformLocation(m.meshProgram, "uFogColor");
+  m.uScreen = glGetUniformLocation(m.uiProgram, "uScreen");
+  m.uAtlas = glGetUniformLocation(m.uiProgram, "uAtlas");
+  m.uLineViewProjection = glGetUniformLocation(m.lineProgram, "uViewProjection");
+
+  glGenBuffers(1, &m.instanceBuffer);
+  for (int s = 0; s < 6; ++s) {
+    const MeshData data = BuildMesh(static_cast<MeshShape>(s));
+    GpuMesh& g = m.meshes[static_cast<size_t>(s)];
+    std::vector<float> interleaved;
+    for (size_t i = 0; i < data.positions.size(); ++i) {
+      const Vec3 p = data.positions[i], n = data.normals[i];
+      interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    g.indexCount = static_cast<GLsizei>(data.indices.size());
+    // Per-instance model matrix (4 columns) and colour.
+    glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
+    for (int c = 0; c < 5; ++c) {
+      glEnableVertexAttribArray(static_cast<GLuint>(2 + c));
+      glVertexAttribPointer(static_cast<GLuint>(2 + c), 4, GL_FLOAT, GL_FALSE, 20 * sizeof(float),
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(c * 4 * sizeof(float))));
+      glVertexAttribDivisor(static_cast<GLuint>(2 + c), 1);
+    }
+  }
+  glBindVertexArray(0);
+
+  std::string fontError;
+  if (!m.font.Load({AssetsFolder() + "/fonts/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+                   fontError)) {
+    error = fontError;
+    return false;
+  }
+  glGenTextures(1, &m.atlas);
+  glBindTexture(GL_TEXTURE_2D, m.atlas);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+               m.font.atlas().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  glGenVertexArrays(1, &m.uiVao);
+  glBindVertexArray(m.uiVao);
+  glGenBuffers(1, &m.uiVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(4 * sizeof(float)));
+
+  glGenVertexArrays(1, &m.lineVao);
+  glBindVertexArray(m.lineVao);
+  glGenBuffers(1, &m.lineVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.lineVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+  return true;
+}
+
+void Renderer::Shutdown() {
+  Impl& m = *_impl;
+  for (auto& g : m.meshes) {
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+    glDeleteVertexArrays(1, &g.vao);
+    g = GpuMesh{};
+  }
+  glDeleteBuffers(1, &m.instanceBuffer);
+  glDeleteBuffers(1, &m.uiVbo);
+  glDeleteVertexArrays(1, &m.uiVao);
+  glDeleteBuffers(1, &m.lineVbo);
+  glDeleteVertexArrays(1, &m.lineVao);
+  glDeleteTextures(1, &m.atlas);
+  glDeleteProgram(m.meshProgram);
+  glDeleteProgram(m.uiProgram);
+  glDeleteProgram(m.lineProgram);
+  m.meshProgram = m.uiProgram = m.lineProgram = 0;
+}
+
+void Renderer::NewFrame(int width, int height, float dt) {
+  _impl->width = std::max(1, width);
+  _impl->height = std::max(1, height);
+  _impl->dt = dt;
+  _stats = RenderStats{};
+}
+
+namespace {
+
+// Where the live virtual camera wants the drawn camera to be.
+bool CameraTarget(Vec3& position, Quat& rotation, float& fov) {
+  VirtualCamera* cam = VirtualCamera::Live();
+  if (!cam) return false;
+  fov = cam->fieldOfView;
+  if (cam->follow) {
+    const Transform& t = *cam->follow;
+    const Vec3 offset = cam->followRotation ? Rotate(t.rotation(), cam->offset) : cam->offset;
+    position = t.position() + offset;
+    const Vec3 lookAt = t.position() + (cam->followRotation ? t.forward() : Axis::Forward) * 4.0f;
+    rotation = LookRotation(lookAt - position, Axis::Up);
+  } else {
+    position = cam->transform().position();
+    rotation = cam->transform().rotation();
+  }
+  return true;
+}
+
+}  // namespace
+
+void Renderer::Draw(Runtime& runtime) {
+  Impl& m = *_impl;
+  glViewport(0, 0, m.width, m.height);
+  const Color sky{0.53f, 0.74f, 0.93f, 1.0f};
+  glClearColor(sky.r, sky.g, sky.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // Camera.
+  Vec3 targetPos;
+  Quat targetRot;
+  float fov = m.fov;
+  if (CameraTarget(targetPos, targetRot, fov)) {
+    if (!m.haveCamera) {
+      m.cameraPosition = targetPos;
+      m.cameraRotation = targetRot;
+      m.haveCamera = true;
+    } else {
+      VirtualCamera* cam = VirtualCamera::Live();
+      const float damping = cam ? std::max(0.01f, cam->damping) : 0.3f;
+      const float k = 1.0f - std::exp(-m.dt / damping);
+      m.cameraPosition = LerpUnclamped(m.cameraPosition, targetPos, k);
+      m.cameraRotation = SlerpUnclamped(m.cameraRotation, targetRot, k);
+    }
+    m.fov = fov;
+  }
+  const Vec3 eye = m.cameraPosition + shakeOffset;
+  const Mat4 view = glm::inverse(glm::translate(Mat4(1.0f), eye) * glm::mat4_cast(m.cameraRotation));
+  const Mat4 projection =
+      glm::perspectiveLH_NO(m.fov * kDeg2Rad, static_cast<float>(m.width) / static_cast<float>(m.height), 0.3f, 300.0f);
+  m.viewProjection = projection * view;
+
+  // Light.
+  Vec3 lightDir = Normalize(Vec3(0.3f, -1.0f, 0.4f));
+  Color lightColor;
+  float intensity = 1.0f;
+  if (Light* light = runtime.FindObjectOfType<Light>()) {
+    lightDir = light->transform().forward();
+    lightColor = light->color;
+    intensity = light->intensity;
+  }
+
+  // Meshes, batched by shape.
+  for (auto& b : m.batches) b.clear();
+  for (MeshRenderer* r : runtime.FindObjectsOfType<MeshRenderer>()) {
+    const Mat4 model =
+        r->transform().localToWorldMatrix() * glm::translate(Mat4(1.0f), r->center) * glm::scale(Mat4(1.0f), r->size);
+    m.batches[static_cast<size_t>(r->mesh)].push_back(Instance{model, r->color});
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);  // the engine's axes are left-handed; draw both faces rather than flip windings
+  glDisable(GL_BLEND);
+  glUseProgram(m.meshProgram);
+  glUniformMatrix4fv(m.uViewProjection, 1, GL_FALSE, &m.viewProjection[0][0]);
+  glUniform3f(m.uLightDirection, lightDir.x, lightDir.y, lightDir.z);
+  glUniform3f(m.uLightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
+  glUniform3f(m.uCameraPosition, eye.x, eye.y, eye.z);
+  glUniform3f(m.uFogColor, sky.r, sky.g, sky.b);
+  for (size_t s = 0; s < m.batches.size(); ++s) {
+    const auto& batch = m.batches[s];
+    if (batch.empty()) continue;
+    m.instanceData.clear();
+    for (const Instance& inst : batch) {
+      const float* p = &inst.model[0][0];
+      m.instanceData.insert(m.instanceData.end(), p, p + 16);
+      m.instanceData.insert(m.instanceData.end(), {inst.color.r, inst.color.g, inst.color.b, inst.color.a});
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.instanceData.size() * sizeof(float)), m.instanceData.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(m.meshes[s].vao);
+    glDrawElementsInstanced(GL_TRIANGLES, m.meshes[s].indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(batch.size()));
+    ++_stats.drawCalls;
+    _stats.instances += static_cast<int>(batch.size());
+  }
+
+  // Debug view: colliders' and paths' lines gathered by the debug-draw collector.
+  if (debugView && !m.lines.empty()) {
+    glUseProgram(m.lineProgram);
+    glUniformMatrix4fv(m.uLineViewProjection, 1, GL_FALSE, &m.viewProjection[0][0]);
+    glBindVertexArray(m.lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.lineVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.lines.size() * sizeof(LineVertex)), m.lines.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(m.lines.size()));
+    ++_stats.drawCalls;
+  }
+  m.lines.clear();
+
+  // UI canvases, back to front, then the frontend's overlay.
+  m.ui.clear();
+  std::vector<Canvas*> canvases = runtime.FindObjectsOfType<Canvas>();
+  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  for (Canvas* canvas : canvases) {
+    std::vector<const Transform*> stack{&canvas->transform()};
+    while (!stack.empty()) {
+      const Transform* t = stack.back();
+      stack.pop_back();
+      const SceneObject& o = t->gameObject();
+      if (!o.activeInHierarchy()) continue;
+      const ScreenRect r = UiLayout::RectOf(*t);
+      if (const Image* img = o.GetComponent<Image>(); img && img->enabled())
+        m.Solid(r.x, r.y, r.w * img->fillAmount(), r.h, img->color);
+      if (const eng::Text* text = o.GetComponent<eng::Text>(); text && text->enabled())
+        m.Text(text->text, text->fontSize * UiLayout::ScaleOf(*t), r.x, r.y, r.w, r.h, text->alignment, text->color);
+      const auto& kids = t->children();
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+  }
+  for (const OverlayItem& item : overlay) {
+    if (item.color.a > 0.0f) m.Solid(item.x, item.y, item.w, item.h, item.color);
+    m.Text(item.text, item.fontSize, item.x, item.y, item.w, item.h, TextAlign::Center, item.textColor);
+  }
+  overlay.clear();
+  if (!m.ui.empty()) {
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(m.uiProgram);
+    glUniform2f(m.uScreen, static_cast<float>(m.width), static_cast<float>(m.height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m.atlas);
+    glUniform1i(m.uAtlas, 0);
+    glBindVertexArray(m.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.ui.size() * sizeof(UiVertex)), m.ui.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m.ui.size()));
+    ++_stats.drawCalls;
+    _stats.uiQuads = static_cast<int>(m.ui.size() / 6);
+  }
+  glBindVertexArray(0);
+}
+
+std::vector<uint8_t> Renderer::ReadPixels(int& width, int& height) const {
+  width = _impl->width;
+  height = _impl->height;
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL reads bottom row first.
+  std::vector<uint8_t> flipped(pixels.size());
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y * row), row,
+                flipped.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row));
+  return flipped;
+}
+
+bool WritePpm(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4) std::fwrite(&rgba[i], 1, 3, f);
+  return std::fclose(f) == 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,58 @@
+#pragma once
+// Draws the running scenes with GL ES 3.0 (WebGL2 on the web): mesh renderers lit by the scene's light and
+// seen through the live virtual camera, equal meshes in one instanced call, then the UI canvases, then the
+// debug view. Four calls, like a UI backend: Init, NewFrame, Draw, Shutdown. A GL context must be current.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Color.h"
+#include "platform/core/Math.h"
+
+namespace eng {
+
+class Runtime;
+
+// Extra screen-space drawing of a frontend (test ads of the ad kits, the pause banner): filled rectangles and
+// text in pixels, bottom-left origin.
+struct OverlayItem {
+  float x = 0, y = 0, w = 0, h = 0;
+  Color color;
+  std::string text;  // drawn centred in the rectangle when not empty
+  float fontSize = 32.0f;
+  Color textColor{1, 1, 1, 1};
+};
+
+struct RenderStats {
+  int drawCalls = 0;
+  int instances = 0;
+  int uiQuads = 0;
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  // False with a message when the GL context lacks what the renderer needs.
+  bool Init(std::string& error);
+  void Shutdown();
+  void NewFrame(int width, int height, float dt);
+  void Draw(Runtime& runtime);
+  // Drawn after the UI, cleared every frame.
+  std::vector<OverlayItem> overlay;
+  bool debugView = false;
+  Vec3 shakeOffset{0.0f};  // a frontend's camera shake, added to the camera position this frame
+  const RenderStats& stats() const { return _stats; }
+  // The last drawn frame as RGBA rows, top row first.
+  std::vector<uint8_t> ReadPixels(int& width, int& height) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+  RenderStats _stats;
+};
+
+// Writes RGBA pixels (top row first) as a binary PPM/PNG-less image file; returns false on I/O failure.
+bool WritePpm(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
+
+}  // namespace eng
