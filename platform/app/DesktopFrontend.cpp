@@ -167,8 +167,15 @@ int RunDesktop(const Options& options) {
             rt.Frame(dt);
             director->AfterFrame();
           }
-          SDL_GL_SwapWindow(window);
           ++frame;
+          const bool last = (options.frames > 0 && frame >= options.frames) || director->Finished();
+          if (last && !options.screenshot.empty()) {
+            int pw = 0, ph = 0;
+            const std::vector<uint8_t> pixels = renderer.ReadPixels(pw, ph);
+            if (!WritePpm(options.screenshot, pixels, pw, ph))
+              Log::Error("cannot write the screenshot '" + options.screenshot + "'");
+          }
+          SDL_GL_SwapWindow(window);
           if (options.frames > 0 && frame >= options.frames) running = false;
           if (director->Finished()) {
             exitCode = director->ExitCode();

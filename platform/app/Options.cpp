@@ -28,7 +28,8 @@ const char* UsageText() {
          "  --log FILE            also write the log to FILE\n"
          "  --remote-config URL   where the remote ad settings come from\n"
          "  --offline             behave as if the device had no internet\n"
-         "  --size WxH            window size (default 540x960)\n";
+         "  --size WxH            window size (default 540x960)\n"
+         "  --screenshot FILE     window: save the last frame as a PPM image before exiting\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
@@ -76,6 +77,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     } else if (a == "--remote-config") {
       if (!value(v)) return false;
       out.remoteConfigUrl = v;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return false;
+      out.screenshot = v;
     } else if (a == "--size") {
       if (!value(v)) return false;
       const size_t x = v.find('x');

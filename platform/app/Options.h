@@ -20,6 +20,7 @@ struct Options {
   std::string scene;          // empty: the default game scene
   std::string logFile;
   std::string remoteConfigUrl;
+  std::string screenshot;     // window: save the last frame here (PPM) before exiting
   int width = 540;
   int height = 960;
 };
