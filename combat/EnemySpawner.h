@@ -18,6 +18,7 @@ class EnemySpawner : public eng::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnValidate(eng::Validation& v) override;
 
   // Creates `totalEnemies` enemies now (none for 0 or less).
   void InstEnemiesInDie(int totalEnemies);

@@ -40,4 +40,5 @@ class Weapon : public eng::Component {
   float _minDistancePlayerShots = 5.0f;
   eng::Ref<eng::Transform> _shootingPoint;
   eng::Ref<eng::SceneObject> _muzelFlash;
+  bool _reportedNoBullet = false;  // one error line per gun, not one per shot
 };
