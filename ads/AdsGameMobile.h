@@ -58,6 +58,7 @@ class AdsGameMobile : public eng::Component, public eng::IAltAdsInitializationLi
 
   void Awake() override;
   void OnDestroy() override;
+  void OnValidate(eng::Validation& v) override;
 
   // Called by the remote settings once their fetch has completed.
   void StartAdsByRemote(float timer);
@@ -74,7 +75,6 @@ class AdsGameMobile : public eng::Component, public eng::IAltAdsInitializationLi
   Request* requestRewardAd() const { return _requestRewardAd.get(); }
   Request* requestInterstitialAd() const { return _requestInterstitialAd.get(); }
   Request* requestBannerAd() const { return _requestBannerAd.get(); }
-  bool isStartPending() const { return static_cast<bool>(_coroutineEnumeratorStartAds); }
 
   static void Reflect(eng::TypeBuilder<AdsGameMobile>& t);
 

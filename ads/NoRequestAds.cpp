@@ -1,0 +1,4 @@
+#include "ads/NoRequestAds.h"
+
+bool AdsGameMobile::NoRequestAds::Show() { return false; }
+void AdsGameMobile::NoRequestAds::Stop() {}

@@ -1,0 +1,91 @@
+#pragma once
+// The simulated side of both ad kits: a clock, the kits' pending work, and what the screen would show.
+//
+// Real ad kits answer on their own threads; ours answer from the frame. Pending work is kept here and run
+// from MainThread's queue (drained at the start of every frame), so every kit callback reaches the game on
+// the main thread, in game time, and never inside the call that asked for it. A pump is queued only while
+// work is pending.
+//
+// A window frontend reads Screen() to draw the full-screen test ad (countdown, close button) and the banner
+// strip, and calls Close() or Skip() from its buttons. A headless run sets autoCloseSeconds so shown ads end
+// by themselves. Main thread only.
+#include <functional>
+#include <string>
+
+namespace eng {
+
+enum class AdNetwork { None, Primary, Alt };
+// The second network only knows placements; what kind of ad a placement holds is its own business.
+enum class AdFormat { Interstitial, Rewarded, Banner, Placement };
+
+struct AdKitOptions {
+  float initSeconds = 0.25f;   // until a network reports that it is initialised
+  float loadSeconds = 1.0f;    // until a requested ad or banner has loaded
+  bool failLoads = false;      // every load fails (no fill)
+  bool failAltInitialization = false;
+  float adSeconds = 5.0f;      // countdown of a shown full-screen ad
+  float autoCloseSeconds = -1.0f;  // < 0: a shown ad waits for Close/Skip; otherwise it ends by itself
+  bool autoCloseSkips = false;     // an automatic end counts as skipped instead of watched
+};
+
+struct AdScreenState {
+  bool showing = false;  // a full-screen ad covers the game
+  AdNetwork network = AdNetwork::None;
+  AdFormat format = AdFormat::Interstitial;
+  std::string adUnitId;
+  float secondsLeft = 0.0f;  // countdown; at 0 a close counts as watched
+  bool bannerVisible = false;
+  AdNetwork bannerNetwork = AdNetwork::None;
+  std::string bannerAdUnitId;
+  bool bannerAtTop = false;
+};
+
+class AdKitSim {
+ public:
+  static AdKitOptions& Options();
+  static void SetOptions(const AdKitOptions& options);
+  // Forgets every ad, banner, initialisation and pending callback, and restores the default options.
+  static void Reset();
+
+  static AdScreenState Screen();
+  // The close button: the ad counts as watched once its countdown is over, skipped before.
+  static void Close();
+  // Ends the shown ad as skipped.
+  static void Skip();
+  // A tap on the shown ad.
+  static void Click();
+  // The next `count` loads fail, whatever failLoads says.
+  static void FailNextLoads(int count);
+  static int PendingJobs();
+
+  // --- For the kits -------------------------------------------------------------------------------------
+  // Runs `work` from the frame, `seconds` of game time from now (at the earliest on the next frame).
+  static int After(float seconds, std::function<void()> work);
+  static void Cancel(int job);
+  // Whether the load being started now should fail.
+  static bool TakeLoadFailure();
+
+  struct ShowCallbacks {
+    std::function<void()> started;
+    std::function<void()> clicked;
+    std::function<void(bool watched)> ended;
+  };
+  // Puts a full-screen ad up; false when one is already showing. Callbacks come from the frame.
+  static bool BeginShow(AdNetwork network, AdFormat format, const std::string& adUnitId, ShowCallbacks callbacks);
+  // Takes the ad down without any callback (its kit object was destroyed). `token` is BeginShow's count.
+  static void AbortShow(int showToken);
+  static int CurrentShowToken();
+
+  // The banner strip shows the banner of the last owner that put one up. Owners are ids from NewBannerOwner.
+  static int NewBannerOwner();
+  static void PutBanner(int owner, AdNetwork network, const std::string& adUnitId, bool top);
+  static void TakeBanner(int owner);
+
+ private:
+  static void Sync();
+  static void Pump(int generation);
+  static void QueuePump();
+  static void EndShow(bool watched);
+};
+
+}  // namespace eng
