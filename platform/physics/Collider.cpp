@@ -1,0 +1,42 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Runtime.h"
+
+namespace eng {
+
+// Abstract: registered so that the derived types inherit its designer fields.
+static Registration<Collider> registration("Collider");
+
+void Collider::Reflect(TypeBuilder<Collider>& t) {
+  t.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
+}
+
+WorldShape Collider::ComputeWorldShape() const {
+  const Transform& t = transform();
+  return MakeWorldShape(t.position(), t.rotation(), t.lossyScale());
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+  for (const Transform* t = &transform(); t; t = t->parent())
+    for (const auto& c : t->gameObject().components())
+      if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->isInWorld()) return body;
+  return nullptr;
+}
+
+void Collider::OnEnable() {
+  if (Runtime* rt = Runtime::Current()) rt->physics().AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+  if (Runtime* rt = Runtime::Current()) rt->physics().RemoveCollider(*this);
+}
+
+// A destroyed collider has always been disabled first; this only guards against a world that missed it.
+void Collider::OnDestroy() {
+  if (_slot >= 0)
+    if (Runtime* rt = Runtime::Current()) rt->physics().RemoveCollider(*this);
+}
+
+}  // namespace eng

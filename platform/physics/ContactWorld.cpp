@@ -1,0 +1,280 @@
+#include "platform/physics/ContactWorld.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Runtime.h"
+
+namespace eng {
+
+namespace {
+uint64_t PairKey(uint32_t a, uint32_t b) {
+  return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+}
+uint32_t Low(uint64_t key) { return uint32_t(key >> 32); }
+uint32_t High(uint64_t key) { return uint32_t(key & 0xffffffffu); }
+}  // namespace
+
+ContactWorld::~ContactWorld() { Clear(); }
+
+void ContactWorld::Clear() {
+  for (Record& r : _records)
+    if (r.collider) r.collider->_slot = -1;
+  for (Rigidbody* b : _bodies)
+    if (b) b->_slot = -1;
+  _records.clear();
+  _freeSlots.clear();
+  _liveColliders = 0;
+  _bodies.clear();
+  _freeBodies.clear();
+  _pairs.clear();
+  _begins.clear();
+  _targets.clear();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Membership
+
+Rigidbody* ContactWorld::FindBody(const Collider& collider) const { return collider.attachedRigidbody(); }
+
+void ContactWorld::AddCollider(Collider& collider) {
+  if (collider._slot >= 0) return;
+  uint32_t slot;
+  if (!_freeSlots.empty()) {
+    slot = _freeSlots.back();
+    _freeSlots.pop_back();
+  } else {
+    slot = uint32_t(_records.size());
+    _records.emplace_back();
+  }
+  Record& r = _records[slot];
+  const uint32_t generation = r.generation;
+  r = Record{};
+  r.generation = generation;
+  r.collider = &collider;
+  r.serial = collider.creationSerial();
+  r.body = FindBody(collider);
+  r.isTrigger = collider.isTrigger;
+  collider._slot = int32_t(slot);
+  ++_liveColliders;
+}
+
+void ContactWorld::ErasePairsOf(uint32_t slot) {
+  std::erase_if(_pairs, [slot](uint64_t key) { return Low(key) == slot || High(key) == slot; });
+}
+
+void ContactWorld::RemoveCollider(Collider& collider) {
+  const int32_t slot = collider._slot;
+  collider._slot = -1;
+  if (slot < 0 || size_t(slot) >= _records.size() || _records[size_t(slot)].collider != &collider) return;
+  // The pairs go now, not at the next step: re-enabling before then must begin new contacts.
+  ErasePairsOf(uint32_t(slot));
+  Record& r = _records[size_t(slot)];
+  r.collider = nullptr;
+  r.body = nullptr;
+  ++r.generation;
+  _freeSlots.push_back(uint32_t(slot));
+  --_liveColliders;
+}
+
+void ContactWorld::ResolveBodiesUnder(SceneObject& object) {
+  for (Collider* c : object.GetComponentsInChildren<Collider>(true)) {
+    if (c->_slot < 0) continue;
+    Record& r = _records[size_t(c->_slot)];
+    Rigidbody* body = FindBody(*c);
+    if (body == r.body) continue;
+    r.body = body;
+    r.hasLast = false;  // no path to sweep across a change of body
+  }
+}
+
+void ContactWorld::AddBody(Rigidbody& body) {
+  if (body._slot >= 0) return;
+  uint32_t slot;
+  if (!_freeBodies.empty()) {
+    slot = _freeBodies.back();
+    _freeBodies.pop_back();
+    _bodies[slot] = &body;
+  } else {
+    slot = uint32_t(_bodies.size());
+    _bodies.push_back(&body);
+  }
+  body._slot = int32_t(slot);
+  ResolveBodiesUnder(body.gameObject());
+}
+
+void ContactWorld::RemoveBody(Rigidbody& body) {
+  const int32_t slot = body._slot;
+  body._slot = -1;
+  if (slot < 0 || size_t(slot) >= _bodies.size() || _bodies[size_t(slot)] != &body) return;
+  _bodies[size_t(slot)] = nullptr;
+  _freeBodies.push_back(uint32_t(slot));
+  ResolveBodiesUnder(body.gameObject());
+}
+
+bool ContactWorld::AreTouching(const Collider& a, const Collider& b) const {
+  if (a._slot < 0 || b._slot < 0 || a._slot == b._slot) return false;
+  return std::binary_search(_pairs.begin(), _pairs.end(), PairKey(uint32_t(a._slot), uint32_t(b._slot)));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The step
+
+void ContactWorld::Integrate(float dt) {
+  for (Rigidbody* b : _bodies) {
+    if (!b || b->isKinematic) continue;
+    Vec3 v = b->velocity;
+    if (b->useGravity) v += gravity * dt;
+    if (b->drag > 0.0f) v *= 1.0f / (1.0f + b->drag * dt);
+    if (!IsFinite(v)) {
+      Log::Error("Rigidbody on '" + b->gameObject().Path() + "' has a non-finite velocity; stopped");
+      v = Vec3(0.0f);
+    }
+    b->velocity = v;
+    if (v == Vec3(0.0f)) continue;
+    Transform& t = b->transform();
+    t.SetPosition(t.position() + v * dt);
+  }
+}
+
+void ContactWorld::UpdateShapes() {
+  _ids.clear();
+  _changedIds.clear();
+  if (_changed.size() < _records.size()) {
+    _changed.resize(_records.size());
+    _bounds.resize(_records.size());
+  }
+  for (uint32_t slot = 0; slot < _records.size(); ++slot) {
+    Record& r = _records[slot];
+    if (!r.collider) continue;
+    const Collider& c = *r.collider;
+    const Transform& t = c.transform();
+    r.current = c.MakeWorldShape(t.position(), t.rotation(), t.lossyScale());
+    const bool wasValid = r.valid || !r.hasLast;
+    r.valid = r.current.IsFinite();
+    const bool trigger = c.isTrigger;
+    const bool same = r.hasLast && r.valid && r.lastValid && r.current == r.last;
+    // A collider swept at the last step is tested again even when it stopped: its pairs came from the path.
+    _changed[slot] = !same || r.sweptLast || trigger != r.isTrigger;
+    r.isTrigger = trigger;
+    r.swept = r.body && r.hasLast && r.valid && r.lastValid && !same;
+    if (!r.valid) {
+      if (wasValid)
+        Log::Warning("collider on '" + c.gameObject().Path() +
+                     "' has a non-finite pose or size; it takes no part in contacts until that is fixed");
+      continue;
+    }
+    Aabb box = r.current.Bounds();
+    if (r.swept) box = box.Union(r.last.Bounds());
+    _bounds[slot] = box.Grown(kContactTolerance * 0.5f);
+    _ids.push_back(slot);
+    if (_changed[slot]) _changedIds.push_back(slot);
+  }
+}
+
+bool ContactWorld::PairTouches(uint32_t a, uint32_t b) const {
+  const Record& ra = _records[a];
+  const Record& rb = _records[b];
+  if (!ra.swept && !rb.swept) return Overlaps(ra.current, rb.current);
+  if (!rb.swept) return SweptOverlaps(ra.last, ra.current, rb.current);
+  if (!ra.swept) return SweptOverlaps(rb.last, rb.current, ra.current);
+  // Both moved: A's path as seen from B, plus where they ended up.
+  if (Overlaps(ra.current, rb.current)) return true;
+  const Vec3 moveB = rb.current.Centre() - rb.last.Centre();
+  return SweptOverlaps(ra.last, ra.current.Translated(-moveB), rb.last);
+}
+
+void ContactWorld::Step(float fixedDeltaTime) {
+  if (_stepping) {
+    Log::Error("PhysicsWorld::Step called from inside a step (from a contact callback?); ignored");
+    return;
+  }
+  _stepping = true;
+  Integrate(fixedDeltaTime);
+  UpdateShapes();
+  _grid.Build(_ids, _bounds);
+  _candidates.clear();
+  _grid.FindPairs(_changedIds, _changed, _bounds, _candidates);
+
+  _found.clear();
+  for (uint64_t key : _candidates) {
+    const uint32_t a = Low(key), b = High(key);
+    if (!_records[a].isTrigger && !_records[b].isTrigger) continue;  // solid against solid: nothing to report
+    if (PairTouches(a, b)) _found.push_back(key);
+  }
+  std::sort(_found.begin(), _found.end());
+
+  // Contacts that began: found now, not touching at the last step.
+  _begins.clear();
+  for (size_t i = 0, j = 0; i < _found.size(); ++i) {
+    while (j < _pairs.size() && _pairs[j] < _found[i]) ++j;
+    if (j < _pairs.size() && _pairs[j] == _found[i]) continue;
+    uint32_t first = Low(_found[i]), second = High(_found[i]);
+    if (_records[second].serial < _records[first].serial) std::swap(first, second);
+    _begins.push_back(Begin{first, second, _records[first].generation, _records[second].generation,
+                            _records[first].serial, _records[second].serial});
+  }
+  // The new pair set: untouched pairs of unchanged colliders, and everything found.
+  _merged.clear();
+  size_t f = 0;
+  for (uint64_t key : _pairs) {
+    if (_changed[Low(key)] || _changed[High(key)]) continue;
+    while (f < _found.size() && _found[f] < key) _merged.push_back(_found[f++]);
+    _merged.push_back(key);
+  }
+  while (f < _found.size()) _merged.push_back(_found[f++]);
+  _pairs.swap(_merged);
+
+  for (uint32_t slot = 0; slot < _records.size(); ++slot) {
+    Record& r = _records[slot];
+    if (!r.collider) continue;
+    r.last = r.current;
+    r.lastValid = r.valid;
+    r.hasLast = true;
+    r.sweptLast = r.swept;
+  }
+
+  std::sort(_begins.begin(), _begins.end(), [](const Begin& x, const Begin& y) {
+    return x.firstSerial != y.firstSerial ? x.firstSerial < y.firstSerial : x.secondSerial < y.secondSerial;
+  });
+  Deliver();
+  _stepping = false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Delivery
+
+void ContactWorld::Deliver() {
+  // Callbacks may enable, disable, create and destroy anything: every begin is checked against the world as
+  // it is when its turn comes, by slot and generation, and objects are held by handles only.
+  for (size_t i = 0; i < _begins.size(); ++i) {
+    const Begin g = _begins[i];
+    const Record& ra = _records[g.first];
+    const Record& rb = _records[g.second];
+    if (!ra.collider || ra.generation != g.firstGeneration || !rb.collider || rb.generation != g.secondGeneration)
+      continue;  // one side left the world since the contact was found
+    Ref<Collider> a(ra.collider);
+    Ref<Collider> b(rb.collider);
+    DeliverSide(*a, *b);
+    if (a && b) DeliverSide(*b, *a);
+  }
+  _begins.clear();
+}
+
+void ContactWorld::DeliverSide(Collider& self, Collider& other) {
+  if (!self.gameObject().activeInHierarchy()) return;
+  _targets.clear();
+  for (const auto& c : self.gameObject().components()) _targets.push_back(Ref<Component>(c.get()));
+  const Ref<Collider> otherRef(&other);
+  for (const Ref<Component>& target : _targets) {
+    if (!otherRef) break;
+    Component* c = target.Get();
+    if (!c || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
+    c->OnTriggerEnter(other);
+  }
+  _targets.clear();
+}
+
+}  // namespace eng

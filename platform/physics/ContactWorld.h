@@ -1,0 +1,91 @@
+#pragma once
+// The physics world of the running game: bodies integrate, trigger contacts are found with a grid
+// broadphase and exact (swept for bodies) shape tests, and the contacts that began are delivered.
+//
+// Each step keeps the set of touching pairs exactly. Pairs of colliders whose shape did not change keep
+// their state; every collider that moved, was just enabled, switched between trigger and solid, or was
+// swept at the last step is tested again. A pair that was not touching at the last step and touches now
+// begins a contact; begun contacts are delivered in the order of the colliders' creation serials.
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/ContactGrid.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/WorldShape.h"
+#include "platform/scene/Ref.h"
+
+namespace eng {
+
+class Component;
+class SceneObject;
+
+class ContactWorld final : public PhysicsWorld {
+ public:
+  ContactWorld() = default;
+  ~ContactWorld() override;
+
+  void Step(float fixedDeltaTime) override;
+  void Clear() override;
+  void AddCollider(Collider& collider) override;
+  void RemoveCollider(Collider& collider) override;
+  void AddBody(Rigidbody& body) override;
+  void RemoveBody(Rigidbody& body) override;
+  size_t contactCount() const override { return _pairs.size(); }
+  bool AreTouching(const Collider& a, const Collider& b) const override;
+
+  size_t colliderCount() const { return _liveColliders; }
+  size_t bodyCount() const { return _bodies.size() - _freeBodies.size(); }
+  const ContactGrid& grid() const { return _grid; }
+
+ private:
+  struct Record {
+    Collider* collider = nullptr;  // null while the slot is free
+    Rigidbody* body = nullptr;     // what moves it, if anything
+    WorldShape last;               // the shape used at the last step
+    WorldShape current;
+    uint64_t serial = 0;
+    uint32_t generation = 0;  // bumped when the slot is freed, so stale begins are recognised
+    bool isTrigger = false;
+    bool hasLast = false;    // `last` is a pose of this collider in this world
+    bool lastValid = false;  // `last` was finite
+    bool valid = false;      // `current` is finite
+    bool sweptLast = false;  // the last step tested the path, not only the pose
+    bool swept = false;
+  };
+  struct Begin {
+    uint32_t first, second;  // slots, lower creation serial first
+    uint32_t firstGeneration, secondGeneration;
+    uint64_t firstSerial, secondSerial;
+  };
+
+  void Integrate(float dt);
+  void UpdateShapes();
+  bool PairTouches(uint32_t a, uint32_t b) const;
+  void Deliver();
+  void DeliverSide(Collider& self, Collider& other);
+  Rigidbody* FindBody(const Collider& collider) const;
+  void ResolveBodiesUnder(SceneObject& object);
+  void ErasePairsOf(uint32_t slot);
+
+  std::vector<Record> _records;
+  std::vector<uint32_t> _freeSlots;
+  size_t _liveColliders = 0;
+  std::vector<Rigidbody*> _bodies;  // null while the slot is free
+  std::vector<uint32_t> _freeBodies;
+
+  // Working sets of a step, kept between steps so that a steady scene does not allocate.
+  std::vector<uint32_t> _ids;          // live slots in slot order
+  std::vector<uint32_t> _changedIds;
+  std::vector<uint8_t> _changed;       // by slot
+  std::vector<Aabb> _bounds;           // by slot: swept bounds for swept colliders
+  std::vector<uint64_t> _pairs;        // touching pairs after the last step, sorted
+  std::vector<uint64_t> _candidates;
+  std::vector<uint64_t> _found;
+  std::vector<uint64_t> _merged;
+  std::vector<Begin> _begins;
+  std::vector<Ref<Component>> _targets;
+  ContactGrid _grid;
+  bool _stepping = false;
+};
+
+}  // namespace eng
