@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/Reachability.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SettingsStore.h"
@@ -104,6 +105,9 @@ void RemoteConfig::FetchConfigs(const Json& userAttributes, const Json& appAttri
     refused = std::string("the ") + (userAttributes.is_object() ? "app" : "user") +
               " attributes are not a JSON object";
     Log::Error("remote config: " + refused);
+  } else if (!Reachability::IsReachable()) {
+    refused = "the device is offline";
+    Log::Info("remote config: the device is offline; not fetching");
   }
   if (!refused.empty()) url.clear();
 

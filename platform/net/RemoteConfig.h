@@ -7,6 +7,7 @@
 //   Default the fetch failed and nothing was cached: every getter gives its default.
 // Every FetchConfigs call is answered exactly once, failures included, unless the client is destroyed first.
 // The URL is the setting "RemoteConfigUrl" unless SetUrlOverride (the --remote-config option) says otherwise.
+// While Reachability says the device is offline no request is made: the answer is Cached or Default at once.
 #include <cstddef>
 #include <memory>
 #include <mutex>

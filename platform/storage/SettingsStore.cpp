@@ -120,6 +120,8 @@ void SettingsStore::SetInt(const std::string& key, int value) {
   StoreState& s = State();
   std::lock_guard lock(s.mutex);
   EnsureLoaded(s);
+  // The game rewrites the same values often (the level, the ad settings); spare the disk.
+  if (auto it = s.values.find(key); it != s.values.end() && *it == Json(value) && !s.lastWriteFailed) return;
   s.values[key] = value;
   SaveLocked(s);
 }
@@ -141,6 +143,8 @@ void SettingsStore::SetString(const std::string& key, const std::string& value) 
   StoreState& s = State();
   std::lock_guard lock(s.mutex);
   EnsureLoaded(s);
+  // The game rewrites the same values often (the level, the ad settings); spare the disk.
+  if (auto it = s.values.find(key); it != s.values.end() && *it == Json(value) && !s.lastWriteFailed) return;
   s.values[key] = value;
   SaveLocked(s);
 }

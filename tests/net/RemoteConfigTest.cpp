@@ -11,6 +11,7 @@
 #include "net/NetTestServer.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
+#include "platform/net/Reachability.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SettingsStore.h"
 
@@ -303,6 +304,22 @@ TEST_F(RemoteConfigTest, UrlComesFromTheSettingUnlessOverridden) {
   RemoteConfig::SetUrlOverride(server.Url());
   EXPECT_EQ(FetchOnce(*MakeClient()).origin, ConfigOrigin::Remote);
   EXPECT_EQ(server.Requests(), 2);
+}
+
+TEST_F(RemoteConfigTest, OfflineDeviceMakesNoRequestAndFallsBack) {
+  server.Answer(200, kAnswer.dump());
+  auto client = MakeClient();
+  ASSERT_EQ(FetchOnce(*client).origin, ConfigOrigin::Remote);
+  for (const bool cached : {true, false}) {
+    SCOPED_TRACE(cached ? "with a cache" : "no cache");
+    if (!cached) std::filesystem::remove(RemoteConfig::CachePath());
+    eng::Reachability::Force(eng::NetworkReachability::NotReachable);
+    const ConfigResponse r = FetchOnce(*client);
+    eng::Reachability::ClearForced();
+    EXPECT_EQ(r.origin, cached ? ConfigOrigin::Cached : ConfigOrigin::Default);
+    EXPECT_EQ(client->GetBool("EnableAds"), cached);
+  }
+  EXPECT_EQ(server.Requests(), 1);
 }
 
 TEST_F(RemoteConfigTest, BrokenCacheIsLoggedKeptAsideAndGivesDefault) {

@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,21 @@ TEST_F(SettingsStoreTest, ValuesAndDefaults) {
   EXPECT_TRUE(SettingsStore::Keys().empty());
 }
 
+TEST_F(SettingsStoreTest, RewritingTheSameValueLeavesTheFileAlone) {
+  SettingsStore::SetInt("Level", 4);
+  SettingsStore::SetString("Name", "n");
+  struct stat before, after;
+  ASSERT_EQ(::stat(SettingsFile().c_str(), &before), 0);
+  SettingsStore::SetInt("Level", 4);
+  SettingsStore::SetString("Name", "n");
+  ASSERT_EQ(::stat(SettingsFile().c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  // Same text but the other type is a change.
+  SettingsStore::SetString("Level", "4");
+  ASSERT_EQ(::stat(SettingsFile().c_str(), &after), 0);
+  EXPECT_NE(before.st_ino, after.st_ino);
+}
+
 TEST_F(SettingsStoreTest, ReadingAKeyAsTheOtherTypeGivesTheDefaultWithAWarning) {
   SettingsStore::SetString("Level", "twelve");
   SettingsStore::SetInt("Name", 4);
@@ -117,7 +133,7 @@ TEST_F(SettingsStoreTest, WriterKilledAtRandomMomentsLeavesOldOrNewFile) {
 
   // Spread kills over a few writes' time, whatever this disk's speed.
   const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < 5; ++i) SettingsStore::SetString("Probe", pad);
+  for (int i = 0; i < 5; ++i) SettingsStore::SetString("Probe", std::to_string(i) + pad);
   SettingsStore::DeleteKey("Probe");
   const auto writeUs = std::chrono::duration_cast<std::chrono::microseconds>(
                            std::chrono::steady_clock::now() - t0)
