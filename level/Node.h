@@ -8,6 +8,7 @@
 #include "platform/render/DebugDraw.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/Transform.h"
 
 namespace Game::Traffic {
 
@@ -33,11 +34,16 @@ class Node : public eng::Component, public eng::DebugDrawSource {
 
   // Unlinks the node from its graph: the container on this object or the nearest ancestor.
   void OnDestroy() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   void OnDrawGizmos(eng::DebugDraw& draw) const override;
   void OnDrawGizmosSelected(eng::DebugDraw& draw) const override;
 
   static void Reflect(eng::TypeBuilder<Node>& t);
+
+ private:
+  eng::Ref<eng::Transform> _lastParent;
 };
 
 }  // namespace Game::Traffic
