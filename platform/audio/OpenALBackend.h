@@ -1,7 +1,8 @@
 #pragma once
 // Sound through OpenAL (OpenAL Soft on desktop, the browser's on the web). Sources are 2D: the game has no
 // positional sound. Each clip is uploaded once into a buffer kept for the backend's life. One-shots get voices
-// from a small pool; when all are busy the oldest is cut.
+// from a small pool; when all are busy the oldest is cut. OpenAL has one current context per process, so only
+// one of these may be open at a time (Audio::OpenDefault sees to that).
 #include <map>
 #include <memory>
 #include <string>
