@@ -71,35 +71,48 @@ struct AnimatorTransition {
   std::string from = "any";  // a state name, or "any"
   std::string to;
   bool hasExitTime = false;  // also wait for the state's length
+  // Only for "any" transitions: whether they may restart the state they lead to. Off by default so that a
+  // bool or int condition that keeps holding does not re-enter the state every frame.
+  bool canTransitionToSelf = false;
   std::vector<AnimatorCondition> conditions;
   static void Reflect(RecordBuilder<AnimatorTransition>& r) {
     r.Field("from", &AnimatorTransition::from)
         .Field("to", &AnimatorTransition::to)
         .Field("hasExitTime", &AnimatorTransition::hasExitTime)
+        .Field("canTransitionToSelf", &AnimatorTransition::canTransitionToSelf)
         .Field("conditions", &AnimatorTransition::conditions);
   }
 };
 
+// Each frame (in Update): the state's time advances, the animation events it passed fire, then the first
+// transition that holds is taken ("any" transitions before the current state's, each in list order). A taken
+// transition consumes the triggers its conditions test; a trigger no transition tests stays set. Entering a
+// state (the default one at Start, a transition, Play) tells every behaviour of that state.
+//
+// Designer data is read as it stands at each use, so code may fill it in before or after AddComponent.
 class Animator : public Component {
  public:
   // Designer data.
   std::vector<AnimatorParameter> parameters;
   std::vector<AnimatorStateData> states;
   std::vector<AnimatorTransition> transitions;
-  std::string defaultState;
+  std::string defaultState;  // empty: the first state
 
+  // Unknown names, or a value of the wrong kind, log one warning per animator and name and change nothing.
   void SetInteger(const std::string& name, int value);
   int GetInteger(const std::string& name) const;
   void SetFloat(const std::string& name, float value);
   float GetFloat(const std::string& name) const;
   void SetBool(const std::string& name, bool value);
-  bool GetBool(const std::string& name) const;
+  bool GetBool(const std::string& name) const;  // also reads whether a trigger is set
   void SetTrigger(const std::string& name);
   void ResetTrigger(const std::string& name);
-  // Enters a state now (its behaviours are told).
+  bool HasParameter(const std::string& name) const;
+  // Enters a state now (its behaviours are told), even the current one.
   void Play(const std::string& stateName);
   const std::string& currentState() const;
   float timeInState() const;
+  AnimatorStateInfo GetCurrentAnimatorStateInfo() const;
 
   void Start() override;
   void Update() override;
@@ -107,11 +120,35 @@ class Animator : public Component {
   static void Reflect(TypeBuilder<Animator>& t);
 
  private:
+  enum class Kind { Int, Float, Bool, Trigger };
   struct Value {
-    float number = 0.0f;
-    bool set = false;  // bool value or trigger waiting to be consumed
+    std::string name;
+    Kind kind = Kind::Trigger;
+    float number = 0.0f;  // int and float values
+    bool set = false;     // bool value or trigger waiting to be consumed
   };
-  // ... implementation state
+
+  Value* FindValue(const std::string& name, const char* action) const;
+  Value* FindValue(const std::string& name, Kind kind, const char* action) const;
+  const AnimatorStateData* FindState(const std::string& name) const;
+  bool Holds(const AnimatorTransition& t) const;
+  void Take(const AnimatorTransition& t);
+  void Enter(const std::string& stateName);
+  void FireEvents(std::vector<AnimationEventData> events, float length, bool loop, double from, double to);
+  void CallReceivers(const AnimationEventData& event);
+  void WarnOnce(const std::string& key, const std::string& text) const;
+  void PlayOp(std::string stateName) { Play(stateName); }
+  void SetTriggerOp(std::string name) { SetTrigger(name); }
+
+  mutable std::vector<Value> _values;  // made from `parameters` on first use of each name
+  mutable std::vector<std::string> _warned;
+  std::string _state;
+  bool _hasState = false;
+  double _time = 0.0;  // seconds in the current state; double so long idle loops keep their event times
+  unsigned _entries = 0;  // counts state entries, so an event or behaviour that changes state is noticed
+  int _entering = 0;      // behaviours are being told; a Play from one of them waits for the others
+  std::string _pendingPlay;
+  bool _hasPendingPlay = false;
 };
 
 }  // namespace eng
