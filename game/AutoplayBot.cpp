@@ -1,0 +1,93 @@
+#include "game/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "combat/Enjured.h"
+#include "game/Crawd.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Input.h"
+#include "platform/scene/Runtime.h"
+
+namespace {
+
+// Crowd x range where the grid's left edge may stand (the steering clamp with a full front row).
+constexpr float kMinX = -7.0f;
+constexpr float kMaxX = 3.0f;
+constexpr float kCrowdWidth = 1.0f;  // three columns of 0.5
+
+struct Seen {
+  float x;       // across the road, in the road holder's frame
+  float ahead;   // along the road
+  float weight;  // > 0 wanted, < 0 avoided
+};
+
+}  // namespace
+
+float AutoplayBot::ChooseTarget(float currentX) const {
+  Crawd* crowd = Crawd::instance;
+  const eng::Transform* holder = crowd->transform().parent();
+  if (!holder) return currentX;
+  eng::Runtime& rt = eng::Runtime::Get();
+  std::vector<Seen> seen;
+  auto look = [&](const eng::Vec3& world, float weight) {
+    const eng::Vec3 local = holder->InverseTransformPoint(world);
+    if (local.z < -1.0f || local.z > kLookAhead) return;
+    seen.push_back(Seen{local.x, std::max(0.0f, local.z), weight});
+  };
+  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Obstacle")) look(o->transform().position(), -4.0f);
+  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Weapon")) look(o->transform().position(), 1.0f);
+  for (Enjured* e : rt.FindObjectsOfType<Enjured>())
+    if (e->isenjured) look(e->transform().position(), 2.0f);
+  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Enemy")) {
+    const eng::Vec3 local = holder->InverseTransformPoint(o->transform().position());
+    if (local.z > 2.0f && local.z < kLookAhead) seen.push_back(Seen{local.x, local.z, -1.5f});
+  }
+  float best = currentX, bestScore = -1e9f;
+  for (float x = kMinX; x <= kMaxX + 1e-3f; x += 0.5f) {
+    const float centre = x + kCrowdWidth * 0.5f;
+    float score = -0.05f * std::fabs(x - currentX);  // a person does not wander without a reason
+    for (const Seen& s : seen) {
+      const float across = std::fabs(s.x - centre);
+      const float reach = s.weight < 0.0f ? 1.6f : 1.2f;
+      if (across < reach) score += s.weight * (1.0f - across / reach) * (1.0f + 10.0f / (1.0f + s.ahead));
+    }
+    if (score > bestScore) {
+      bestScore = score;
+      best = x;
+    }
+  }
+  return best;
+}
+
+void AutoplayBot::Steer() {
+  Crawd* crowd = Crawd::instance;
+  if (!crowd) return;
+  const float currentX = crowd->transform().localPosition().x;
+  _targetX = ChooseTarget(currentX);
+  // The crowd moves fixed step * speed * dt * speed per pixel dragged in a frame.
+  const float perPixel = eng::Time::fixedDeltaTime() * crowd->speed * eng::Time::deltaTime() * crowd->speed;
+  const float error = _targetX - currentX;
+  float pixels = perPixel > 1e-6f ? error / perPixel : 0.0f;
+  pixels = std::clamp(pixels, -30.0f, 30.0f);
+  if (std::fabs(error) < 0.05f) pixels = 0.0f;
+  const float width = static_cast<float>(eng::Screen::width());
+  if (!_held || _pointerX + pixels < 10.0f || _pointerX + pixels > width - 10.0f) {
+    // Lift the finger and put it down again mid-screen (the press frame itself moves nothing).
+    if (_held) {
+      Release();
+      return;
+    }
+    _pointerX = width * 0.5f;
+    _held = true;
+    eng::Input::Feed(true, _pointerX, static_cast<float>(eng::Screen::height()) * 0.3f);
+    return;
+  }
+  _pointerX += pixels;
+  eng::Input::Feed(true, _pointerX, static_cast<float>(eng::Screen::height()) * 0.3f);
+}
+
+void AutoplayBot::Release() {
+  _held = false;
+  eng::Input::Feed(false, _pointerX, static_cast<float>(eng::Screen::height()) * 0.3f);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Runs levels for the frontends the way a player does: it presses the start page's control, lets the bot (or
+// nobody) steer, notices the win or the loss, prints the level line, and presses the result page's control,
+// which shows the configured ad and starts the next level or restarts.
+//
+//   level <n>: <won|lost> score=<s> agents=<a> seconds=<t>
+#include <string>
+
+#include "game/AutoplayBot.h"
+#include "platform/app/GameDirector.h"
+
+class RunDirector : public eng::GameDirector {
+ public:
+  void Begin(const eng::Options& options) override;
+  void BeforeFrame() override;
+  void AfterFrame() override;
+  bool Finished() const override { return _finished; }
+  int ExitCode() const override { return _exitCode; }
+
+  int levelsPlayed() const { return _levelsPlayed; }
+  const std::string& lastLine() const { return _lastLine; }
+
+  // A level that runs longer than this (game seconds, from the start press) is reported as stuck.
+  static constexpr double kMaxLevelSeconds = 600.0;
+
+ private:
+  enum class Phase { WaitStartPage, PressingStart, Playing, Ended, PressingResult };
+  // Finds the active page's control whose click list calls `operation` and starts a tap on it.
+  bool BeginTap(const char* operation);
+  void Fail(const std::string& message);
+
+  eng::Options _options;
+  AutoplayBot _bot;
+  Phase _phase = Phase::WaitStartPage;
+  double _phaseSince = 0.0;
+  double _startedAt = 0.0;
+  int _level = 0;
+  int _levelsPlayed = 0;
+  int _tapFrames = 0;
+  float _tapX = 0, _tapY = 0;
+  bool _finished = false;
+  int _exitCode = 0;
+  std::string _lastLine;
+};
