@@ -7,6 +7,7 @@
 #include "paths/CubicBezierUtility.h"
 #include "paths/MinMax3D.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Transform.h"
 
 using eng::Vec3;
 
@@ -29,6 +30,19 @@ BezierPath::BezierPath(std::span<const eng::Vec2> points, bool isClosed, PathSpa
 
 BezierPath::BezierPath(std::span<const eng::Vec2> points, PathSpace space, bool isClosed)
     : BezierPath(points, isClosed, space) {}
+
+BezierPath::BezierPath(std::span<const eng::Ref<eng::Transform>> transforms, bool isClosed, PathSpace space) {
+  std::vector<Vec3> positions;
+  positions.reserve(transforms.size());
+  for (size_t i = 0; i < transforms.size(); ++i) {
+    if (const eng::Transform* t = transforms[i].Get()) {
+      positions.push_back(t->position());
+    } else {
+      eng::Log::Warning("BezierPath: transform " + std::to_string(i) + " of the list is gone; its point is left out.");
+    }
+  }
+  BuildFromPoints(positions, isClosed, space);
+}
 
 BezierPath::BezierPath(const Vec3& centre, bool isClosed, PathSpace space) {
   _autoControlLength = kMinAutoControlLength;

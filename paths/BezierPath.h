@@ -14,6 +14,11 @@
 #include "paths/PathSpace.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "platform/scene/Ref.h"
+
+namespace eng {
+class Transform;
+}
 
 class BezierPath {
  public:
@@ -24,6 +29,9 @@ class BezierPath {
   // Each (x, y) becomes (x, y, 0).
   explicit BezierPath(std::span<const eng::Vec2> points, bool isClosed = false, PathSpace space = PathSpace::xy);
   BezierPath(std::span<const eng::Vec2> points, PathSpace space, bool isClosed = false);
+  // Through the world positions of scene transforms; a destroyed one is skipped with a warning.
+  explicit BezierPath(std::span<const eng::Ref<eng::Transform>> transforms, bool isClosed = false,
+                      PathSpace space = PathSpace::xy);
   // Two anchors around `centre`, aligned controls.
   explicit BezierPath(const eng::Vec3& centre, bool isClosed = false, PathSpace space = PathSpace::xyz);
 

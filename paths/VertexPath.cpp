@@ -6,6 +6,7 @@
 #include "paths/MathUtility.h"
 #include "paths/VertexPathUtility.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Transform.h"
 
 using eng::Quat;
 using eng::Vec3;
@@ -25,6 +26,22 @@ VertexPath::VertexPath(const BezierPath& bezierPath, const PathTransform& transf
     : VertexPath(transform, Build(bezierPath, VertexPathUtility::SplitBezierPathEvenly(
                                                   bezierPath, std::max(minVertexSpacing, vertexSpacing),
                                                   accuracy))) {}
+
+VertexPath::VertexPath(const BezierPath& bezierPath, const eng::Transform& transform)
+    : VertexPath(bezierPath, PoseOf(transform)) {
+  _liveTransform = eng::Ref<const eng::Transform>(&transform);
+}
+
+VertexPath::VertexPath(const BezierPath& bezierPath, const eng::Transform& transform, float maxAngleError,
+                       float minVertexDst)
+    : VertexPath(bezierPath, PoseOf(transform), maxAngleError, minVertexDst) {
+  _liveTransform = eng::Ref<const eng::Transform>(&transform);
+}
+
+VertexPath::VertexPath(const BezierPath& bezierPath, const eng::Transform& transform, float vertexSpacing)
+    : VertexPath(bezierPath, PoseOf(transform), vertexSpacing) {
+  _liveTransform = eng::Ref<const eng::Transform>(&transform);
+}
 
 VertexPath::VertexPath(const PathTransform& transform, Built&& built)
     : space(built.space),
@@ -135,6 +152,28 @@ void VertexPath::ComputeNormals(const BezierPath& bezierPath, const PathSplitDat
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Transform
+
+PathTransform VertexPath::PoseOf(const eng::Transform& transform) {
+  return PathTransform{transform.position(), transform.rotation(), transform.lossyScale()};
+}
+
+void VertexPath::UpdateTransform(const PathTransform& transform) {
+  _transform = transform;
+  _liveTransform.Reset();
+}
+
+void VertexPath::UpdateTransform(const eng::Transform& transform) {
+  _transform = PoseOf(transform);
+  _liveTransform = eng::Ref<const eng::Transform>(&transform);
+}
+
+PathTransform VertexPath::GetTransform() const {
+  if (const eng::Transform* live = _liveTransform.Get()) return PoseOf(*live);
+  return _transform;
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Vertices
 
 int VertexPath::CheckedIndex(int index, const char* operation) const {
@@ -144,16 +183,18 @@ int VertexPath::CheckedIndex(int index, const char* operation) const {
   return eng::Clamp(index, 0, NumPoints() - 1);
 }
 
-Vec3 VertexPath::GetPoint(int index) const {
-  return MathUtility::TransformPoint(localPoints[CheckedIndex(index, "GetPoint")], _transform, space);
+Vec3 VertexPath::WorldPoint(int index, const PathTransform& pose) const {
+  return MathUtility::TransformPoint(localPoints[index], pose, space);
 }
 
+Vec3 VertexPath::GetPoint(int index) const { return WorldPoint(CheckedIndex(index, "GetPoint"), GetTransform()); }
+
 Vec3 VertexPath::GetTangent(int index) const {
-  return MathUtility::TransformDirection(localTangents[CheckedIndex(index, "GetTangent")], _transform, space);
+  return MathUtility::TransformDirection(localTangents[CheckedIndex(index, "GetTangent")], GetTransform(), space);
 }
 
 Vec3 VertexPath::GetNormal(int index) const {
-  return MathUtility::TransformDirection(localNormals[CheckedIndex(index, "GetNormal")], _transform, space);
+  return MathUtility::TransformDirection(localNormals[CheckedIndex(index, "GetNormal")], GetTransform(), space);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -161,7 +202,9 @@ Vec3 VertexPath::GetNormal(int index) const {
 
 Vec3 VertexPath::GetPointAtTime(float t, EndOfPathInstruction instruction) const {
   const TimeOnPathData data = CalculatePercentOnPathData(t, instruction);
-  return eng::Lerp(GetPoint(data.previousIndex), GetPoint(data.nextIndex), data.percentBetweenIndices);
+  const PathTransform pose = GetTransform();
+  return eng::Lerp(WorldPoint(data.previousIndex, pose), WorldPoint(data.nextIndex, pose),
+                   data.percentBetweenIndices);
 }
 
 Vec3 VertexPath::GetPointAtDistance(float dst, EndOfPathInstruction instruction) const {
@@ -177,7 +220,7 @@ Vec3 VertexPath::GetDirection(float t, EndOfPathInstruction instruction) const {
   const TimeOnPathData data = CalculatePercentOnPathData(t, instruction);
   const Vec3 dir = eng::Lerp(localTangents[data.previousIndex], localTangents[data.nextIndex],
                              data.percentBetweenIndices);
-  return MathUtility::TransformDirection(dir, _transform, space);
+  return MathUtility::TransformDirection(dir, GetTransform(), space);
 }
 
 Vec3 VertexPath::GetDirectionAtDistance(float dst, EndOfPathInstruction instruction) const {
@@ -188,7 +231,7 @@ Vec3 VertexPath::GetNormal(float t, EndOfPathInstruction instruction) const {
   const TimeOnPathData data = CalculatePercentOnPathData(t, instruction);
   const Vec3 normal = eng::Lerp(localNormals[data.previousIndex], localNormals[data.nextIndex],
                                 data.percentBetweenIndices);
-  return MathUtility::TransformDirection(normal, _transform, space);
+  return MathUtility::TransformDirection(normal, GetTransform(), space);
 }
 
 Vec3 VertexPath::GetNormalAtDistance(float dst, EndOfPathInstruction instruction) const {
@@ -201,8 +244,9 @@ Quat VertexPath::GetRotation(float t, EndOfPathInstruction instruction) const {
                                    data.percentBetweenIndices);
   const Vec3 normal = eng::Lerp(localNormals[data.previousIndex], localNormals[data.nextIndex],
                                 data.percentBetweenIndices);
-  return eng::LookRotation(MathUtility::TransformDirection(direction, _transform, space),
-                           MathUtility::TransformDirection(normal, _transform, space));
+  const PathTransform pose = GetTransform();
+  return eng::LookRotation(MathUtility::TransformDirection(direction, pose, space),
+                           MathUtility::TransformDirection(normal, pose, space));
 }
 
 Quat VertexPath::GetRotationAtDistance(float dst, EndOfPathInstruction instruction) const {
@@ -215,7 +259,7 @@ Vec3 VertexPath::GetUp(float t, EndOfPathInstruction instruction) const {
                                    data.percentBetweenIndices);
   const Vec3 normal = eng::Lerp(localNormals[data.previousIndex], localNormals[data.nextIndex],
                                 data.percentBetweenIndices);
-  return MathUtility::TransformDirection(eng::Cross(direction, normal), _transform, space);
+  return MathUtility::TransformDirection(eng::Cross(direction, normal), GetTransform(), space);
 }
 
 Vec3 VertexPath::GetPointAtDistanceModePingPong(float dst, float height, float step,
@@ -303,21 +347,22 @@ TimeOnPathData VertexPath::CalculateClosestPointOnPathData(const Vec3& localPoin
 }
 
 Vec3 VertexPath::GetClosestPointOnPath(const Vec3& worldPoint) const {
-  const Vec3 localPoint = MathUtility::InverseTransformPoint(worldPoint, _transform, space);
+  const PathTransform pose = GetTransform();
+  const Vec3 localPoint = MathUtility::InverseTransformPoint(worldPoint, pose, space);
   const TimeOnPathData data = CalculateClosestPointOnPathData(localPoint);
   return MathUtility::TransformPoint(
-      eng::Lerp(localPoints[data.previousIndex], localPoints[data.nextIndex], data.percentBetweenIndices),
-      _transform, space);
+      eng::Lerp(localPoints[data.previousIndex], localPoints[data.nextIndex], data.percentBetweenIndices), pose,
+      space);
 }
 
 float VertexPath::GetClosestTimeOnPath(const Vec3& worldPoint) const {
-  const Vec3 localPoint = MathUtility::InverseTransformPoint(worldPoint, _transform, space);
+  const Vec3 localPoint = MathUtility::InverseTransformPoint(worldPoint, GetTransform(), space);
   const TimeOnPathData data = CalculateClosestPointOnPathData(localPoint);
   return eng::Lerp(times[data.previousIndex], times[data.nextIndex], data.percentBetweenIndices);
 }
 
 float VertexPath::GetClosestDistanceAlongPath(const Vec3& worldPoint) const {
-  const Vec3 localPoint = MathUtility::InverseTransformPoint(worldPoint, _transform, space);
+  const Vec3 localPoint = MathUtility::InverseTransformPoint(worldPoint, GetTransform(), space);
   const TimeOnPathData data = CalculateClosestPointOnPathData(localPoint);
   return eng::Lerp(cumulativeLengthAtEachVertex[data.previousIndex], cumulativeLengthAtEachVertex[data.nextIndex],
                    data.percentBetweenIndices);

@@ -15,6 +15,11 @@
 #include "paths/PathSplitData.h"
 #include "paths/PathTransform.h"
 #include "platform/core/Math.h"
+#include "platform/scene/Ref.h"
+
+namespace eng {
+class Transform;
+}
 
 // A place on the polyline between two neighbouring vertices.
 struct TimeOnPathData {
@@ -36,6 +41,12 @@ class VertexPath {
              float minVertexDst);
   // Sampled at even spacing (at least minVertexSpacing).
   VertexPath(const BezierPath& bezierPath, const PathTransform& transform, float vertexSpacing);
+  // The same, answering through a scene transform as it is at each query. Once that object is destroyed the
+  // path keeps the pose it had when the transform was given.
+  VertexPath(const BezierPath& bezierPath, const eng::Transform& transform);
+  VertexPath(const BezierPath& bezierPath, const eng::Transform& transform, float maxAngleError,
+             float minVertexDst);
+  VertexPath(const BezierPath& bezierPath, const eng::Transform& transform, float vertexSpacing);
 
  private:
   VertexPath(const PathTransform& transform, Built&& built);
@@ -54,8 +65,11 @@ class VertexPath {
   const Bounds bounds;
   const eng::Vec3 up;
 
-  void UpdateTransform(const PathTransform& transform) { _transform = transform; }
-  const PathTransform& GetTransform() const { return _transform; }
+  void UpdateTransform(const PathTransform& transform);
+  void UpdateTransform(const eng::Transform& transform);
+  // The pose the path answers through now.
+  PathTransform GetTransform() const;
+  static PathTransform PoseOf(const eng::Transform& transform);
 
   int NumPoints() const { return static_cast<int>(localPoints.size()); }
 
@@ -116,5 +130,8 @@ class VertexPath {
   float TimeAtDistance(float dst) const { return length > 0.0f ? dst / length : 0.0f; }
   int CheckedIndex(int index, const char* operation) const;
 
+  eng::Vec3 WorldPoint(int index, const PathTransform& pose) const;
+
   PathTransform _transform;
+  eng::Ref<const eng::Transform> _liveTransform;
 };
