@@ -26,31 +26,42 @@ KitState& K() {
   return k;
 }
 
-// Calls a listener from the frame, unless it has been destroyed by then.
+std::weak_ptr<LifeToken> LifeOf(const AltAdsListener* listener) {
+  return listener ? std::weak_ptr<LifeToken>(listener->ListenerLife()) : std::weak_ptr<LifeToken>();
+}
+
+bool Alive(const std::weak_ptr<LifeToken>& life) {
+  auto token = life.lock();
+  return token && token->alive;
+}
+
+// Calls a listener from the frame, unless it has been destroyed by then. `life` is taken while the listener
+// is known to be alive; the pointer is only used once the life says it still is.
 template <class L, class Fn>
-void Notify(L* listener, Fn fn, float seconds = 0.0f) {
+void Notify(L* listener, std::weak_ptr<LifeToken> life, Fn fn) {
   if (!listener) return;
-  std::weak_ptr<LifeToken> life = listener->ListenerLife();
-  AdKitSim::After(seconds, [listener, life, fn] {
-    auto token = life.lock();
-    if (token && token->alive) fn(*listener);
+  AdKitSim::After(0.0f, [listener, life, fn] {
+    if (Alive(life)) fn(*listener);
   });
 }
 
-void StartLoad(const std::string& placementId, IAltAdsLoadListener* listener) {
+template <class L, class Fn>
+void Notify(L* listener, Fn fn) {
+  Notify(listener, LifeOf(listener), fn);
+}
+
+void StartLoad(const std::string& placementId, IAltAdsLoadListener* listener, std::weak_ptr<LifeToken> life) {
   KitState& k = K();
   if (k.phase != InitPhase::Done) {
-    Notify(listener, [placementId](IAltAdsLoadListener& l) {
+    Notify(listener, life, [placementId](IAltAdsLoadListener& l) {
       l.OnAdsFailedToLoad(placementId, AltAdsLoadError::InitializeFailed, "The ad kit failed to initialise");
     });
     return;
   }
   const bool fail = AdKitSim::TakeLoadFailure();
-  std::weak_ptr<LifeToken> life = listener ? listener->ListenerLife() : std::weak_ptr<LifeToken>();
   AdKitSim::After(AdKitSim::Options().loadSeconds, [placementId, listener, life, fail] {
     if (!fail) K().ready.insert(placementId);
-    auto token = life.lock();
-    if (!listener || !token || !token->alive) return;
+    if (!listener || !Alive(life)) return;
     if (fail)
       listener->OnAdsFailedToLoad(placementId, AltAdsLoadError::NoFill, "No fill (simulated)");
     else
@@ -67,10 +78,8 @@ void AltAdKit::Initialize(const std::string& gameId, bool testMode, bool enableP
     if (k.phase == InitPhase::Done) Notify(listener, [](IAltAdsInitializationListener& l) { l.OnInitializationComplete(); });
     else {
       // Answer once the first initialisation has ended.
-      std::weak_ptr<LifeToken> life = listener ? listener->ListenerLife() : std::weak_ptr<LifeToken>();
-      k.afterInit.push_back([listener, life] {
-        auto token = life.lock();
-        if (!listener || !token || !token->alive) return;
+      k.afterInit.push_back([listener, life = LifeOf(listener)] {
+        if (!listener || !Alive(life)) return;
         if (K().phase == InitPhase::Done)
           listener->OnInitializationComplete();
         else
@@ -83,8 +92,7 @@ void AltAdKit::Initialize(const std::string& gameId, bool testMode, bool enableP
   k.gameId = gameId;
   k.testMode = testMode;
   k.perPlacement = enablePerPlacementMode;
-  std::weak_ptr<LifeToken> life = listener ? listener->ListenerLife() : std::weak_ptr<LifeToken>();
-  AdKitSim::After(AdKitSim::Options().initSeconds, [listener, life] {
+  AdKitSim::After(AdKitSim::Options().initSeconds, [listener, life = LifeOf(listener)] {
     KitState& kit = K();
     AltAdsInitializationError error = AltAdsInitializationError::Unknown;
     std::string message;
@@ -96,8 +104,7 @@ void AltAdKit::Initialize(const std::string& gameId, bool testMode, bool enableP
       message = "Initialisation failed (simulated)";
     }
     kit.phase = message.empty() ? InitPhase::Done : InitPhase::Failed;
-    auto token = life.lock();
-    if (listener && token && token->alive) {
+    if (listener && Alive(life)) {
       if (kit.phase == InitPhase::Done)
         listener->OnInitializationComplete();
       else
@@ -124,12 +131,8 @@ void AltAdKit::Load(const std::string& placementId, IAltAdsLoadListener* listene
     return;
   }
   if (k.phase == InitPhase::Running) {
-    std::weak_ptr<LifeToken> life = listener ? listener->ListenerLife() : std::weak_ptr<LifeToken>();
-    k.afterInit.push_back([placementId, listener, life] {
-      auto token = life.lock();
-      if (listener && (!token || !token->alive)) return;
-      StartLoad(placementId, listener);
-    });
+    k.afterInit.push_back(
+        [placementId, listener, life = LifeOf(listener)] { StartLoad(placementId, listener, life); });
     return;
   }
   if (k.phase == InitPhase::None) {
@@ -138,7 +141,7 @@ void AltAdKit::Load(const std::string& placementId, IAltAdsLoadListener* listene
     });
     return;
   }
-  StartLoad(placementId, listener);
+  StartLoad(placementId, listener, LifeOf(listener));
 }
 
 void AltAdKit::Show(const std::string& placementId, IAltAdsShowListener* listener) {
@@ -151,11 +154,7 @@ void AltAdKit::Show(const std::string& placementId, IAltAdsShowListener* listene
   if (k.phase != InitPhase::Done) return failure(AltAdsShowError::NotInitialized, "The ad kit is not initialised");
   if (!k.ready.count(placementId))
     return failure(AltAdsShowError::NotReady, "Placement " + placementId + " is not ready");
-  std::weak_ptr<LifeToken> life = listener ? listener->ListenerLife() : std::weak_ptr<LifeToken>();
-  auto alive = [life] {
-    auto token = life.lock();
-    return token && token->alive;
-  };
+  auto alive = [life = LifeOf(listener)] { return Alive(life); };
   AdKitSim::ShowCallbacks callbacks;
   if (listener) {
     callbacks.started = [listener, alive, placementId] {
