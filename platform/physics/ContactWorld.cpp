@@ -87,6 +87,7 @@ void ContactWorld::ResolveBodiesUnder(SceneObject& object) {
     if (body == r.body) continue;
     r.body = body;
     r.hasLast = false;  // no path to sweep across a change of body
+    r.fresh = true;
   }
 }
 
@@ -122,6 +123,17 @@ bool ContactWorld::AreTouching(const Collider& a, const Collider& b) const {
 // ---------------------------------------------------------------------------------------------------------
 // The step
 
+// A collider carried by a body and new to the world is swept from where it stood when the step began, so a
+// body fired this frame is tested along its first move too.
+void ContactWorld::CaptureStartPoses() {
+  for (Record& r : _records) {
+    if (!r.collider || !r.body || r.hasLast) continue;
+    r.last = r.collider->ComputeWorldShape();
+    r.lastValid = r.last.IsFinite();
+    r.hasLast = true;
+  }
+}
+
 void ContactWorld::Integrate(float dt) {
   for (Rigidbody* b : _bodies) {
     if (!b || b->isKinematic) continue;
@@ -152,12 +164,12 @@ void ContactWorld::UpdateShapes() {
     const Collider& c = *r.collider;
     const Transform& t = c.transform();
     r.current = c.MakeWorldShape(t.position(), t.rotation(), t.lossyScale());
-    const bool wasValid = r.valid || !r.hasLast;
+    const bool wasValid = r.fresh || r.valid;
     r.valid = r.current.IsFinite();
     const bool trigger = c.isTrigger;
     const bool same = r.hasLast && r.valid && r.lastValid && r.current == r.last;
     // A collider swept at the last step is tested again even when it stopped: its pairs came from the path.
-    _changed[slot] = !same || r.sweptLast || trigger != r.isTrigger;
+    _changed[slot] = r.fresh || !same || r.sweptLast || trigger != r.isTrigger;
     r.isTrigger = trigger;
     r.swept = r.body && r.hasLast && r.valid && r.lastValid && !same;
     if (!r.valid) {
@@ -192,6 +204,7 @@ void ContactWorld::Step(float fixedDeltaTime) {
     return;
   }
   _stepping = true;
+  CaptureStartPoses();
   Integrate(fixedDeltaTime);
   UpdateShapes();
   _grid.Build(_ids, _bounds);
@@ -233,6 +246,7 @@ void ContactWorld::Step(float fixedDeltaTime) {
     r.last = r.current;
     r.lastValid = r.valid;
     r.hasLast = true;
+    r.fresh = false;
     r.sweptLast = r.swept;
   }
 

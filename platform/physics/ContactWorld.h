@@ -46,6 +46,7 @@ class ContactWorld final : public PhysicsWorld {
     uint64_t serial = 0;
     uint32_t generation = 0;  // bumped when the slot is freed, so stale begins are recognised
     bool isTrigger = false;
+    bool fresh = true;       // new in the world (or moved to another body): test everything again
     bool hasLast = false;    // `last` is a pose of this collider in this world
     bool lastValid = false;  // `last` was finite
     bool valid = false;      // `current` is finite
@@ -58,6 +59,7 @@ class ContactWorld final : public PhysicsWorld {
     uint64_t firstSerial, secondSerial;
   };
 
+  void CaptureStartPoses();
   void Integrate(float dt);
   void UpdateShapes();
   bool PairTouches(uint32_t a, uint32_t b) const;

@@ -1,0 +1,486 @@
+// Trigger contacts as the game relies on them: who is told, how often, in what order, and what survives
+// callbacks that tear the scene apart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+
+#include "PhysicsTestKit.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "support/FrameDriver.h"
+
+using namespace eng;
+using namespace physics_test;
+
+namespace {
+
+std::vector<std::string>* gJournal = nullptr;
+
+// Writes "self<other" for every contact it hears of.
+class Listener : public Component {
+ public:
+  std::string label;
+  std::function<void(Listener&, Collider&)> onTrigger;
+  void OnTriggerEnter(Collider& other) override {
+    if (gJournal) gJournal->push_back(label + "<" + other.gameObject().name);
+    if (onTrigger) onTrigger(*this, other);
+  }
+};
+
+// Moves its object by a world velocity in Update, like game code that drives a transform.
+class Mover : public Component {
+ public:
+  Vec3 velocity{0.0f};
+  void Update() override { transform().Translate(velocity * Time::deltaTime(), Space::World); }
+};
+
+class ContactTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gJournal = &journal; }
+  void TearDown() override { gJournal = nullptr; }
+
+  // An object with one collider and a listener named like the object.
+  SceneObject& Thing(const std::string& name, const ShapeSpec& spec, bool trigger, Transform* parent = nullptr) {
+    Collider& c = MakeShapeObject(rt, name, spec, trigger, parent);
+    c.gameObject().AddComponent<Listener>().label = name;
+    return c.gameObject();
+  }
+  static Collider& ColliderOf(SceneObject& o) { return *o.GetComponent<Collider>(); }
+  std::vector<std::string> TakeJournal() { return std::exchange(journal, {}); }
+
+  std::vector<std::string> journal;
+  Runtime rt;
+  test::FrameDriver frames{rt, 0.02};  // one fixed step per frame
+  using Lines = std::vector<std::string>;
+};
+
+TEST_F(ContactTest, TriggersReportOnceToBothSidesSolidsNever) {
+  const struct {
+    bool aTrigger, bTrigger;
+    Lines expected;
+  } cases[] = {
+      {false, false, {}},
+      {true, false, {"a<b", "b<a"}},
+      {false, true, {"a<b", "b<a"}},
+      {true, true, {"a<b", "b<a"}},
+  };
+  for (const auto& c : cases) {
+    SceneObject& a = Thing("a", Sphere({0, 0, 0}, 0.5f), c.aTrigger);
+    SceneObject& b = Thing("b", Sphere({0.8f, 0, 0}, 0.5f), c.bTrigger);
+    frames.Run(5);
+    EXPECT_EQ(TakeJournal(), c.expected) << "trigger a=" << c.aTrigger << " b=" << c.bTrigger;
+    EXPECT_EQ(rt.physics().contactCount(), c.expected.empty() ? 0u : 1u);
+    rt.DestroyImmediate(a);
+    rt.DestroyImmediate(b);
+  }
+}
+
+TEST_F(ContactTest, ContactEndsWhenApartAndBeginsAgainWhenBack) {
+  SceneObject& a = Thing("a", Sphere({0, 0, 0}, 0.5f), true);
+  SceneObject& b = Thing("b", Box({0.9f, 0, 0}, {1, 1, 1}), false);
+  frames.Run(2);
+  EXPECT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
+  b.transform().SetPosition({3, 0, 0});
+  frames.Run(2);
+  EXPECT_TRUE(TakeJournal().empty());
+  EXPECT_FALSE(rt.physics().AreTouching(ColliderOf(a), ColliderOf(b)));
+  b.transform().SetPosition({0.9f, 0.2f, 0});
+  frames.Run(2);
+  EXPECT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
+  EXPECT_TRUE(rt.physics().AreTouching(ColliderOf(a), ColliderOf(b)));
+}
+
+TEST_F(ContactTest, ReEnablingAColliderThatStillOverlapsBeginsANewContact) {
+  SceneObject& a = Thing("a", Sphere({0, 0, 0}, 0.5f), true);
+  Thing("b", Sphere({0.5f, 0, 0}, 0.5f), false);
+  frames.Run(1);
+  ASSERT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
+
+  ColliderOf(a).SetEnabled(false);
+  EXPECT_EQ(rt.physics().contactCount(), 0u);
+  frames.Run(2);
+  EXPECT_TRUE(TakeJournal().empty()) << "a disabled collider reported";
+  ColliderOf(a).SetEnabled(true);
+  frames.Run(2);
+  EXPECT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
+
+  // Off and on again between two steps, never seen off by a step: still a new contact.
+  ColliderOf(a).SetEnabled(false);
+  ColliderOf(a).SetEnabled(true);
+  frames.Run(1);
+  EXPECT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
+}
+
+TEST_F(ContactTest, DeactivatingAnObjectEndsItsContacts) {
+  SceneObject& parent = rt.CreateObject("parent");
+  SceneObject& a = Thing("a", Sphere({0, 0, 0}, 0.5f), true, &parent.transform());
+  SceneObject& b = Thing("b", Sphere({0.5f, 0, 0}, 0.5f), false);
+  frames.Run(1);
+  ASSERT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
+
+  b.SetActive(false);
+  EXPECT_EQ(rt.physics().contactCount(), 0u);
+  frames.Run(2);
+  EXPECT_TRUE(TakeJournal().empty());
+  b.SetActive(true);
+  frames.Run(1);
+  EXPECT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
+
+  // Through the parent: the child's collider leaves with it.
+  parent.SetActive(false);
+  EXPECT_EQ(rt.physics().contactCount(), 0u);
+  EXPECT_FALSE(ColliderOf(a).isInWorld());
+  frames.Run(2);
+  EXPECT_TRUE(TakeJournal().empty());
+  parent.SetActive(true);
+  frames.Run(1);
+  EXPECT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
+
+  // An object that starts inactive never touches anything.
+  SceneObject& c = rt.CreateObject("c");
+  c.SetActive(false);
+  AddShape(c, Sphere({0, 0, 0}, 1.0f), true);
+  frames.Run(2);
+  EXPECT_TRUE(TakeJournal().empty());
+}
+
+TEST_F(ContactTest, SwitchingBetweenTriggerAndSolidAtRunTime) {
+  SceneObject& a = Thing("a", Capsule({0, 0, 0}, 0.5f, 2.0f), false);
+  Thing("b", Box({0, 1.2f, 0}, {1, 1, 1}), false);
+  frames.Run(2);
+  EXPECT_TRUE(TakeJournal().empty());
+  ColliderOf(a).SetIsTrigger(true);
+  frames.Run(2);
+  EXPECT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
+  ColliderOf(a).SetIsTrigger(false);
+  frames.Run(1);
+  EXPECT_EQ(rt.physics().contactCount(), 0u) << "a solid pair kept as a contact";
+  ColliderOf(a).SetIsTrigger(true);
+  frames.Run(1);
+  EXPECT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
+}
+
+TEST_F(ContactTest, ReportOrderFollowsCreationSerials) {
+  // Free a few slots first so that the world's own slot order differs from creation order.
+  for (int i = 0; i < 3; ++i) Thing("tmp" + std::to_string(i), Sphere({50.0f + 3 * i, 0, 0}, 0.5f), true);
+  frames.Run(1);
+  for (int i : {1, 0, 2}) rt.DestroyImmediate(*rt.Find("tmp" + std::to_string(i)));
+  for (const char* n : {"p", "q", "r", "s"}) Thing(n, Sphere({0, 0, 0}, 0.5f), true);
+  frames.Run(1);
+  EXPECT_EQ(TakeJournal(), (Lines{"p<q", "q<p", "p<r", "r<p", "p<s", "s<p", "q<r", "r<q", "q<s", "s<q", "r<s", "s<r"}));
+}
+
+TEST_F(ContactTest, OnlyEnabledComponentsOfActiveObjectsAreTold) {
+  SceneObject& a = Thing("a", Sphere({0, 0, 0}, 0.5f), true);
+  Thing("b", Sphere({0.5f, 0, 0}, 0.5f), false);
+  auto& second = a.AddComponent<Listener>();
+  second.label = "a2";
+  auto& third = a.AddComponent<Listener>();
+  third.label = "a3";
+  third.SetEnabled(false);
+  // The first listener on a disables the second before its turn, and destroys nothing else.
+  a.GetComponent<Listener>()->onTrigger = [&](Listener&, Collider&) { second.SetEnabled(false); };
+  frames.Run(1);
+  EXPECT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
+}
+
+TEST_F(ContactTest, ComponentsDestroyedByAnEarlierCallbackAreSkipped) {
+  SceneObject& a = Thing("a", Sphere({0, 0, 0}, 0.5f), true);
+  Thing("b", Sphere({0.5f, 0, 0}, 0.5f), false);
+  Listener& doomed = a.AddComponent<Listener>();
+  doomed.label = "doomed";
+  a.GetComponent<Listener>()->onTrigger = [&](Listener&, Collider&) { rt.DestroyImmediate(doomed); };
+  frames.Run(1);
+  EXPECT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
+}
+
+TEST_F(ContactTest, CallbackThatDestroysTheOtherObjectIsSafe) {
+  SceneObject& a = Thing("a", Sphere({0, 0, 0}, 1.0f), true);
+  Thing("b", Sphere({0.5f, 0, 0}, 0.5f), false);
+  Thing("c", Box({-0.5f, 0, 0}, {1, 1, 1}), false);
+  a.GetComponent<Listener>()->onTrigger = [&](Listener&, Collider& other) { rt.DestroyImmediate(other.gameObject()); };
+  frames.Run(1);
+  // b and c are gone before their own turn.
+  EXPECT_EQ(TakeJournal(), (Lines{"a<b", "a<c"}));
+  EXPECT_EQ(rt.physics().contactCount(), 0u);
+  frames.Run(2);
+  EXPECT_TRUE(TakeJournal().empty());
+}
+
+TEST_F(ContactTest, CallbackThatDestroysItsOwnSideIsSafe) {
+  SceneObject& a = Thing("a", Sphere({0, 0, 0}, 1.0f), true);
+  Thing("b", Sphere({0.5f, 0, 0}, 0.5f), false);
+  Thing("c", Sphere({-0.5f, 0, 0}, 0.5f), false);
+  Listener& after = a.AddComponent<Listener>();
+  after.label = "after";
+  a.GetComponent<Listener>()->onTrigger = [&](Listener& self, Collider&) { rt.DestroyImmediate(self.gameObject()); };
+  frames.Run(1);
+  // a dies in its first callback: its later component, b's side of that contact and the contact with c
+  // are all skipped.
+  EXPECT_EQ(TakeJournal(), (Lines{"a<b"}));
+  EXPECT_EQ(rt.physics().contactCount(), 0u);
+}
+
+TEST_F(ContactTest, DeferredDestroyLetsTheStepFinish) {
+  SceneObject& a = Thing("a", Sphere({0, 0, 0}, 1.0f), true);
+  Thing("b", Sphere({0.5f, 0, 0}, 0.5f), false);
+  a.GetComponent<Listener>()->onTrigger = [&](Listener&, Collider& other) { Destroy(other.gameObject()); };
+  frames.Run(1);
+  EXPECT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
+  EXPECT_EQ(rt.Find("b"), nullptr);
+  EXPECT_EQ(rt.physics().contactCount(), 0u);
+}
+
+TEST_F(ContactTest, ABulletThatDisablesItselfStillHitsItsTargetOnce) {
+  // Two targets in its path in one step: it is spent on the first (lower serial first).
+  Thing("t1", Box({0, 0, 1}, {2, 2, 0.1f}), false);
+  Thing("t2", Box({0, 0, 2}, {2, 2, 0.1f}), false);
+  SceneObject& bullet = Thing("bullet", Sphere({0, 0, 0}, 0.05f), true);
+  auto& rb = bullet.AddComponent<Rigidbody>();
+  rb.useGravity = false;
+  rb.velocity = {0, 0, 150};
+  bullet.GetComponent<Listener>()->onTrigger = [](Listener& self, Collider&) {
+    self.GetComponent<Collider>()->SetEnabled(false);
+  };
+  frames.Run(3);
+  EXPECT_EQ(TakeJournal(), (Lines{"t1<bullet", "bullet<t1"}));
+}
+
+// A small fast body and a thin box: however it is moved, the path between two steps is tested.
+TEST_F(ContactTest, FastSmallBodiesDoNotPassThroughThinColliders) {
+  enum class Drive { Velocity, KinematicScript, TransformOnly };
+  const struct {
+    const char* name;
+    ShapeSpec shape;
+    Drive drive;
+    bool wallMoves;
+    bool hit;
+  } cases[] = {
+      {"sphere by velocity", Sphere({0, 0, 0}, 0.05f), Drive::Velocity, false, true},
+      {"capsule by velocity", Rotated(Capsule({0.3f, 0, 0}, 0.05f, 0.3f), {20, 0, 10}), Drive::Velocity, false, true},
+      {"box by velocity", Rotated(Box({0, -0.4f, 0}, Vec3(0.1f)), {10, 20, 30}), Drive::Velocity, false, true},
+      {"sphere kinematic, moved by script", Sphere({0, 0, 0}, 0.05f), Drive::KinematicScript, false, true},
+      {"sphere toward a moving wall", Sphere({0, 0, 0}, 0.05f), Drive::Velocity, true, true},
+      // Without a body an object is where its transform is at each step, and can jump over things.
+      {"sphere without a body", Sphere({0, 0, 0}, 0.05f), Drive::TransformOnly, false, false},
+  };
+  for (const auto& c : cases) {
+    SceneObject& wall = Thing("wall", Box({0, 0, 5}, {4, 4, 0.01f}), false);
+    SceneObject& bullet = Thing("bullet", c.shape, true);
+    const Vec3 speed{0, 0, 400};  // 8 m per step
+    if (c.drive == Drive::Velocity) {
+      auto& rb = bullet.AddComponent<Rigidbody>();
+      rb.useGravity = false;
+      rb.velocity = speed;
+    } else {
+      if (c.drive == Drive::KinematicScript) bullet.AddComponent<Rigidbody>().isKinematic = true;
+      bullet.AddComponent<Mover>().velocity = speed;
+    }
+    if (c.wallMoves) {
+      // The wall comes the other way, and both end up past each other.
+      auto& rb = wall.AddComponent<Rigidbody>();
+      rb.useGravity = false;
+      rb.velocity = {0, 0, -300};
+    }
+    frames.Run(4);
+    const Lines expected = c.hit ? Lines{"wall<bullet", "bullet<wall"} : Lines{};
+    EXPECT_EQ(TakeJournal(), expected) << c.name;
+    EXPECT_GT(bullet.transform().position().z, wall.transform().position().z) << c.name << ": never got past";
+    rt.DestroyImmediate(wall);
+    rt.DestroyImmediate(bullet);
+  }
+}
+
+TEST_F(ContactTest, ChildCollidersOfABodyAreSweptWithIt) {
+  Thing("wall", Box({0, 0, 5}, {4, 4, 0.01f}), false);
+  SceneObject& body = rt.CreateObject("body");
+  auto& rb = body.AddComponent<Rigidbody>();
+  rb.useGravity = false;
+  rb.velocity = {0, 0, 400};
+  SceneObject& tip = Thing("tip", Sphere({0, 0.5f, 0}, 0.05f), true, &body.transform());
+  EXPECT_EQ(ColliderOf(tip).attachedRigidbody(), &rb);
+  frames.Run(3);
+  EXPECT_EQ(TakeJournal(), (Lines{"wall<tip", "tip<wall"}));
+}
+
+TEST_F(ContactTest, BodiesIntegrateVelocityGravityAndImpulses) {
+  SceneObject& o = rt.CreateObject("body");
+  auto& rb = o.AddComponent<Rigidbody>();
+  rb.mass = 2.0f;
+  rb.AddImpulse({0, 0, 10});
+  EXPECT_EQ(rb.velocity, Vec3(0, 0, 5));
+  frames.Run(1);
+  EXPECT_NEAR(rb.velocity.y, -9.81f * 0.02f, 1e-6f);
+  EXPECT_NEAR(o.transform().position().z, 5 * 0.02f, 1e-6f);
+  EXPECT_NEAR(o.transform().position().y, -9.81f * 0.02f * 0.02f, 1e-6f);
+
+  rb.isKinematic = true;
+  const Vec3 at = o.transform().position();
+  frames.Run(3);
+  EXPECT_EQ(o.transform().position(), at) << "a kinematic body moved by itself";
+
+  // A body without mass refuses impulses instead of flying off to infinity.
+  LogCapture log;
+  rb.mass = 0.0f;
+  const Vec3 before = rb.velocity;
+  rb.AddImpulse({1, 0, 0});
+  EXPECT_EQ(rb.velocity, before);
+  EXPECT_TRUE(log.Contains("mass"));
+}
+
+TEST_F(ContactTest, NonFiniteColliderIsLeftOutWithAWarning) {
+  Thing("a", Sphere({0, 0, 0}, 0.5f), true);
+  SceneObject& b = Thing("b", Sphere({0.5f, 0, 0}, 0.5f), false);
+  frames.Run(1);
+  ASSERT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
+  LogCapture log;
+  b.transform().SetPosition({std::nanf(""), 0, 0});
+  frames.Run(2);
+  EXPECT_EQ(rt.physics().contactCount(), 0u);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1) << "warned every step, or not at all";
+  b.transform().SetPosition({0.5f, 0, 0});
+  frames.Run(1);
+  EXPECT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
+}
+
+TEST_F(ContactTest, ShutdownClearsTheWorldSafely) {
+  SceneObject& a = Thing("a", Sphere({0, 0, 0}, 0.5f), true);
+  Thing("b", Sphere({0.5f, 0, 0}, 0.5f), false);
+  frames.Run(1);
+  rt.physics().Clear();
+  EXPECT_EQ(rt.physics().contactCount(), 0u);
+  EXPECT_FALSE(ColliderOf(a).isInWorld());
+  ColliderOf(a).SetEnabled(false);  // leaving a cleared world is harmless
+  rt.DestroyImmediate(a);
+}
+
+// Random motion of many colliders: after every step the contact set is exactly the set of touching pairs,
+// and every pair that starts touching is reported in that step, once to each side.
+TEST_F(ContactTest, ContactSetStaysExactUnderRandomMotion) {
+  std::mt19937 rng(1234);
+  std::uniform_real_distribution<float> pos(-6.0f, 6.0f), size(0.2f, 1.5f), angle(0.0f, 360.0f), unit(0.0f, 1.0f);
+  std::vector<SceneObject*> objects;
+  for (int i = 0; i < 60; ++i) {
+    ShapeSpec s;
+    const int kind = i % 3;
+    if (kind == 0) s = Sphere({pos(rng), pos(rng) * 0.3f, pos(rng)}, size(rng) * 0.5f);
+    else if (kind == 1) s = Capsule({pos(rng), pos(rng) * 0.3f, pos(rng)}, size(rng) * 0.3f, size(rng) * 2.0f);
+    else s = Box({pos(rng), pos(rng) * 0.3f, pos(rng)}, {size(rng), size(rng), size(rng)});
+    s.euler = {angle(rng), angle(rng), angle(rng)};
+    objects.push_back(&Thing("o" + std::to_string(i), s, unit(rng) < 0.6f));
+  }
+  // One floor far larger than the rest, so the oversized path takes part.
+  objects.push_back(&Thing("floor", Box({0, -1.5f, 0}, {40, 0.5f, 40}), true));
+
+  const size_t n = objects.size();
+  std::vector<uint8_t> was(n * n, 0);
+  int begins = 0;
+  for (int step = 0; step < 120; ++step) {
+    for (size_t i = 0; i + 1 < n; ++i) {
+      if (unit(rng) < 0.5f) continue;  // half of them stay put this step
+      Transform& t = objects[i]->transform();
+      t.SetPosition(glm::clamp(t.position() + Vec3(pos(rng), pos(rng) * 0.2f, pos(rng)) * 0.08f, Vec3(-6), Vec3(6)));
+      if (unit(rng) < 0.2f) t.SetRotation(Euler(angle(rng), angle(rng), angle(rng)));
+      Collider& c = ColliderOf(*objects[i]);
+      if (unit(rng) < 0.03f) c.SetIsTrigger(!c.isTrigger);
+      if (unit(rng) < 0.02f) c.SetEnabled(!c.enabled());
+    }
+    frames.Run(1);
+    Lines expected;
+    size_t touching = 0;
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j = i + 1; j < n; ++j) {
+        Collider& a = ColliderOf(*objects[i]);
+        Collider& b = ColliderOf(*objects[j]);
+        const bool now = a.enabled() && b.enabled() && (a.isTrigger || b.isTrigger) &&
+                         Overlaps(a.ComputeWorldShape(), b.ComputeWorldShape());
+        ASSERT_EQ(rt.physics().AreTouching(a, b), now) << "step " << step << " pair " << i << "," << j;
+        touching += now;
+        uint8_t& w = was[i * n + j];
+        if (now && !w) {
+          expected.push_back(objects[i]->name + "<" + objects[j]->name);
+          expected.push_back(objects[j]->name + "<" + objects[i]->name);
+          ++begins;
+        }
+        w = now;
+      }
+    ASSERT_EQ(rt.physics().contactCount(), touching) << "step " << step;
+    Lines got = TakeJournal();
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(got, expected) << "step " << step;
+  }
+  EXPECT_GT(begins, 100) << "the scene hardly moved; the test proves little";
+}
+
+TEST_F(ContactTest, DesignerDataCarriesTheColliderAndBodyFields) {
+  const Json scene = Json::parse(R"({
+    "scene": "Physics",
+    "objects": [
+      { "name": "Gate", "position": [0, 0, 0], "components": [
+          { "type": "BoxCollider", "size": [4, 2, 0.5], "center": [0, 1, 0], "isTrigger": true } ] },
+      { "name": "Enemy", "position": [0, 0, 10], "components": [
+          { "type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "direction": "z", "isTrigger": false } ] },
+      { "name": "Shot", "position": [0, 1, -2], "components": [
+          { "type": "SphereCollider", "radius": 0.1, "isTrigger": true },
+          { "type": "Rigidbody", "mass": 0.5, "velocity": [0, 0, 20], "useGravity": false, "isKinematic": false } ] }
+    ] })");
+  const LoadResult r = SceneLoader::LoadSceneJson(scene, "physics.json", ".");
+  ASSERT_TRUE(r.ok) << r.Message();
+  auto* gate = rt.Find("Gate")->GetComponent<BoxCollider>();
+  auto* enemy = rt.Find("Enemy")->GetComponent<CapsuleCollider>();
+  auto* shot = rt.Find("Shot")->GetComponent<SphereCollider>();
+  auto* body = rt.Find("Shot")->GetComponent<Rigidbody>();
+  ASSERT_TRUE(gate && enemy && shot && body);
+  EXPECT_EQ(gate->size, Vec3(4, 2, 0.5f));
+  EXPECT_EQ(gate->center, Vec3(0, 1, 0));
+  EXPECT_TRUE(gate->isTrigger);
+  EXPECT_EQ(enemy->direction, CapsuleDirection::Z);
+  EXPECT_FLOAT_EQ(enemy->height, 1.8f);
+  EXPECT_FALSE(enemy->isTrigger);
+  EXPECT_FLOAT_EQ(shot->radius, 0.1f);
+  EXPECT_FLOAT_EQ(body->mass, 0.5f);
+  EXPECT_EQ(body->velocity, Vec3(0, 0, 20));
+  EXPECT_FALSE(body->useGravity);
+
+  // A clone carries the same fields and joins the world on its own.
+  SceneObject& copy = rt.Instantiate(*rt.Find("Shot"), Vec3(0, 1, 5), QuatIdentity());
+  EXPECT_FLOAT_EQ(copy.GetComponent<SphereCollider>()->radius, 0.1f);
+  EXPECT_TRUE(copy.GetComponent<SphereCollider>()->isInWorld());
+  EXPECT_EQ(copy.GetComponent<Rigidbody>()->velocity, Vec3(0, 0, 20));
+  EXPECT_EQ(copy.GetComponent<SphereCollider>()->attachedRigidbody(), copy.GetComponent<Rigidbody>());
+
+  // The shot flies through the gate within a few steps; the clone starts past it and meets nothing.
+  rt.Find("Gate")->AddComponent<Listener>().label = "Gate";
+  frames.Run(10);
+  EXPECT_EQ(TakeJournal(), (Lines{"Gate<Shot"}));
+}
+
+TEST_F(ContactTest, BadColliderDataIsRefusedWithTheReason) {
+  const struct {
+    const char* component;
+    const char* fragment;
+  } cases[] = {
+      {R"({ "type": "SphereCollider", "radius": -1 })", "radius"},
+      {R"({ "type": "CapsuleCollider", "height": -2 })", "height"},
+      {R"({ "type": "CapsuleCollider", "direction": 5 })", "direction"},
+      {R"({ "type": "BoxCollider", "size": [1, -1, 1] })", "size"},
+      {R"({ "type": "Rigidbody", "mass": 0 })", "mass"},
+  };
+  for (const auto& c : cases) {
+    Json scene = Json::parse(R"({ "scene": "Bad", "objects": [ { "name": "Thing", "components": [] } ] })");
+    scene["objects"][0]["components"].push_back(Json::parse(c.component));
+    const LoadResult r = SceneLoader::LoadSceneJson(scene, "bad.json", ".");
+    EXPECT_FALSE(r.ok) << c.component;
+    EXPECT_NE(r.Message().find(c.fragment), std::string::npos) << r.Message();
+    EXPECT_NE(r.Message().find("Thing"), std::string::npos) << "the error does not say where: " << r.Message();
+    EXPECT_EQ(rt.Find("Thing"), nullptr) << "a refused load left objects behind";
+  }
+}
+
+}  // namespace
