@@ -296,6 +296,25 @@ TEST_F(ContactTest, FastSmallBodiesDoNotPassThroughThinColliders) {
   }
 }
 
+// A contact found only along the path is over once the body stands still beside what it passed.
+TEST_F(ContactTest, APathContactEndsWhenTheBodyStops) {
+  SceneObject& wall = Thing("wall", Box({0, 0, 5}, {4, 4, 0.01f}), false);
+  SceneObject& shot = Thing("shot", Sphere({0, 0, 0}, 0.05f), true);
+  shot.AddComponent<Rigidbody>().isKinematic = true;
+  frames.Run(1);
+  shot.transform().SetPosition({0, 0, 10});
+  frames.Run(1);
+  EXPECT_EQ(TakeJournal(), (Lines{"wall<shot", "shot<wall"}));
+  EXPECT_TRUE(rt.physics().AreTouching(ColliderOf(wall), ColliderOf(shot)));
+  frames.Run(1);
+  EXPECT_FALSE(rt.physics().AreTouching(ColliderOf(wall), ColliderOf(shot)));
+  EXPECT_EQ(rt.physics().contactCount(), 0u);
+  // Back through the wall: a new contact.
+  shot.transform().SetPosition({0, 0, 0});
+  frames.Run(1);
+  EXPECT_EQ(TakeJournal(), (Lines{"wall<shot", "shot<wall"}));
+}
+
 TEST_F(ContactTest, ChildCollidersOfABodyAreSweptWithIt) {
   Thing("wall", Box({0, 0, 5}, {4, 4, 0.01f}), false);
   SceneObject& body = rt.CreateObject("body");
