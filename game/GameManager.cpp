@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "ads/AdsGameMobile.h"
 #include "game/PageType.h"
 #include "game/UiManager.h"
+#include "paths/PathFollower.h"
 #include "platform/core/Log.h"
 #include "platform/data/Validation.h"
 #include "platform/storage/SettingsStore.h"
@@ -41,6 +43,15 @@ void GameManager::Reflect(eng::TypeBuilder<GameManager>& t) {
       .Op("ShowAdsLose", &GameManager::ShowAdsLose);
 }
 
+void GameManager::OnValidate(eng::Validation& v) {
+  if (!_playerHolder) v.Error("_playerHolder (the object that carries the crowd along the road) is not set");
+  else if (!_playerHolder->gameObject().GetComponent<PathFollower>())
+    v.Error("_playerHolder '" + _playerHolder->gameObject().Path() + "' has no PathFollower");
+  if (!_uiCam) v.Warning("_uiCam is not set: the menu camera will not be switched off on start");
+  if (!_followCam) v.Warning("_followCam is not set: no follow camera will be switched on on start");
+  if (feedBackLenght <= 0) v.Warning("feedBackLenght is not positive: the feedback panel shows on every enemy death");
+}
+
 void GameManager::Awake() { instance = this; }
 
 void GameManager::OnDestroy() {
@@ -68,7 +79,13 @@ void GameManager::StartButton() {
   if (_uiCam) _uiCam->gameObject().SetActive(false);
   if (_followCam) _followCam->gameObject().SetActive(true);
   isGameStart = true;
-  // PENDING: start the holder's road follower (move, speed 5).
+  PathFollower* road = _playerHolder ? _playerHolder->gameObject().GetComponent<PathFollower>() : nullptr;
+  if (road) {
+    road->move = true;
+    road->speed = kRoadSpeed;
+  } else {
+    eng::Log::Error("GameManager on '" + gameObject().Path() + "': _playerHolder has no PathFollower, so the crowd cannot run");
+  }
   if (UiManager::instance) UiManager::instance->UpdatePages(PageType::GamePlay);
 }
 
@@ -101,6 +118,6 @@ void GameManager::LoadScene() {
   if (OnGameReset.HasSubscribers()) OnGameReset.Invoke();
 }
 
-void GameManager::ShowAdsWin() {}
+void GameManager::ShowAdsWin() { AdsGameMobile::ShowAds(true); }
 
-void GameManager::ShowAdsLose() {}
+void GameManager::ShowAdsLose() { AdsGameMobile::ShowAds(false); }

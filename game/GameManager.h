@@ -39,6 +39,7 @@ class GameManager : public eng::Component {
 
   void Awake() override;
   void OnDestroy() override;
+  void OnValidate(eng::Validation& v) override;
   static void Reflect(eng::TypeBuilder<GameManager>& t);
 
  private:

@@ -1,0 +1,301 @@
+#include "game/Crawd.h"
+
+#include <algorithm>
+#include <string>
+
+#include "combat/EnemySpawner.h"
+#include "combat/PickUpWepon.h"
+#include "game/Agents.h"
+#include "game/GameManager.h"
+#include "game/PageType.h"
+#include "game/UiManager.h"
+#include "paths/PathFollower.h"
+#include "platform/anim/TweenSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/data/Validation.h"
+#include "platform/scene/Input.h"
+#include "platform/scene/Runtime.h"
+
+Crawd* Crawd::instance = nullptr;
+
+static eng::Registration<Crawd> registration("Crawd");
+
+namespace {
+constexpr int kColumns = 3;
+constexpr int kMaxStartRows = 3;
+constexpr int kFinishRowLength = 5;
+constexpr float kRecruitMoveSeconds = 1.0f;
+constexpr float kRegroupSeconds = 2.0f;
+constexpr float kFinishMoveSeconds = 2.0f;
+constexpr float kPickupLockSeconds = 2.0f;
+constexpr float kLeftBound = -7.0f;
+constexpr float kRightBound = 6.0f;
+}  // namespace
+
+void Crawd::Reflect(eng::TypeBuilder<Crawd>& t) {
+  t.Field("follower", &Crawd::follower)
+      .Field("pickUpacesse", &Crawd::pickUpacesse)
+      .Field("numberOfplayers", &Crawd::numberOfplayers)
+      .Field("currantNumberOfplayers", &Crawd::currantNumberOfplayers)
+      .Field("speed", &Crawd::speed)
+      .Field("currantGun", &Crawd::currantGun)
+      .Field("noise", &Crawd::noise)
+      .Field("isfinish", &Crawd::isfinish)
+      .Field("_agent", &Crawd::_agent)
+      .Field("_distanceBetwenPlayers", &Crawd::_distanceBetwenPlayers)
+      .Field("_distanceBetwenPlayersFinishLine", &Crawd::_distanceBetwenPlayersFinishLine);
+}
+
+void Crawd::OnValidate(eng::Validation& v) {
+  if (!_agent) v.Error("_agent (the agent template) is not set");
+  if (!follower) v.Error("follower (the crowd's road follower) is not set");
+  if (noise < 0.0f || noise > 2.5f) v.Warning("noise " + std::to_string(noise) + " is outside the slider range 0 to 2.5");
+  if (_distanceBetwenPlayers <= 0.0f) v.Warning("_distanceBetwenPlayers is not positive: agents will overlap");
+}
+
+void Crawd::Awake() {
+  instance = this;
+  GameManager::OnGameReset.Subscribe(GetLifetime(), [this] { ResetCrowd(); });
+}
+
+void Crawd::Start() { ResetCrowd(); }
+
+void Crawd::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void Crawd::ResetCrowd() {
+  currantGun = 0;
+  _curantFinishLinePlayers = 0;
+  _NumberFinishLinePlayers = 0;
+  speed = 8.0f;
+  numberOfplayers = 5;
+  currantNumberOfplayers = 0;
+  isfinish = true;
+  // Finish-line agents are still in the grid; the spawn below destroys them.
+  finishLine.clear();
+  SpownStartAgnets();
+}
+
+eng::Vec3 Crawd::Jitter() const {
+  const float half = _distanceBetwenPlayers / 2.0f;
+  const float x = eng::Random::Range(0.0f, half) * noise;
+  const float z = eng::Random::Range(0.0f, half) * noise;
+  return eng::Vec3(x, 0.0f, z);
+}
+
+// --- Grid ------------------------------------------------------------------------------------------------
+
+void Crawd::SpownStartAgnets() {
+  for (Row& row : bigList) {
+    for (Slot& slot : row)
+      if (slot) eng::Destroy(*slot);
+    row.clear();
+  }
+  bigList.clear();
+  allPlayers.clear();
+  if (!_agent) {
+    eng::Log::Error("Crawd on '" + gameObject().Path() + "': no agent template (_agent), so no crowd is spawned");
+    return;
+  }
+  const float d = _distanceBetwenPlayers;
+  for (int i = 0; i < kMaxStartRows && currantNumberOfplayers < numberOfplayers; ++i) {
+    bigList.emplace_back();
+    for (int j = 0; j < kColumns && currantNumberOfplayers < numberOfplayers; ++j) {
+      eng::SceneObject& agent = eng::Instantiate(*_agent, &transform());
+      agent.transform().SetLocalPosition(eng::Vec3(d * j, 0.0f, -d * i) + Jitter());
+      ++currantNumberOfplayers;
+      bigList[i].push_back(agent.ref());
+      allPlayers.push_back(agent.ref());
+    }
+  }
+}
+
+void Crawd::AddAgent(eng::SceneObject& agent) {
+  ++numberOfplayers;
+  allPlayers.push_back(agent.ref());
+  // An emptied grid has no last row: the recruit opens row 0 as it would open a row behind a full one.
+  if (currantNumberOfplayers < numberOfplayers && (bigList.empty() || bigList.back().size() > 2)) {
+    bigList.emplace_back();
+    eng::Log::Info("entred");
+  }
+  const int c = static_cast<int>(bigList.back().size());
+  // One placement per recruit: the slot counters never let more than one through.
+  if (c < kColumns && currantNumberOfplayers < numberOfplayers) {
+    const float d = _distanceBetwenPlayers;
+    agent.transform().SetParent(&transform(), true);
+    const int n = static_cast<int>(bigList.size());
+    const eng::Vec3 jitter = Jitter();
+    eng::DOLocalMove(agent.transform(), eng::Vec3(d * c + jitter.x, 0.0f, d * (1 - n) + jitter.z),
+                     kRecruitMoveSeconds);
+    agent.transform().SetRotation(transform().rotation());
+    ++currantNumberOfplayers;
+    bigList.back().push_back(agent.ref());
+  }
+}
+
+void Crawd::RemoveAgent(eng::SceneObject& g) {
+  for (Row& row : bigList)
+    for (Slot& slot : row)
+      if (slot.Get() == &g) {
+        eng::Destroy(g);
+        slot.Reset();
+      }
+  auto it = std::find_if(allPlayers.begin(), allPlayers.end(), [&g](const auto& p) { return p.Raw() == &g; });
+  if (it != allPlayers.end()) allPlayers.erase(it);
+}
+
+void Crawd::TestTheMatrice() {
+  const float d = _distanceBetwenPlayers;
+  for (size_t i = 0; i < bigList.size(); ++i) {
+    for (size_t j = 0; j < bigList[i].size(); ++j) {
+      if (bigList[i][j]) continue;
+      // Column pull: everyone behind the gap in this column steps up one row, but only when the last row
+      // reaches this column.
+      bool moved = false;
+      for (size_t k = i; k < bigList.size(); ++k) {
+        if (k + 1 < bigList.size() && j < bigList.back().size() && j < bigList[k + 1].size() && bigList[k + 1][j]) {
+          Slot a = bigList[k + 1][j];
+          bigList[k][j] = a;
+          const eng::Vec3 jitter = Jitter();
+          eng::DOLocalMove(a->transform(),
+                           eng::Vec3(d * j + jitter.x, 0.0f, -d * static_cast<float>(k) + jitter.z),
+                           kRegroupSeconds);
+          bigList[k + 1][j].Reset();
+          moved = true;
+        }
+      }
+      if (moved) continue;
+      // Row shift: the agents right of the gap slide left; a second gap further right waits for the scan.
+      Row& row = bigList[i];
+      for (size_t b = j; b < row.size(); ++b) {
+        if (b + 1 < row.size() && row[b + 1]) {
+          Slot a = row[b + 1];
+          eng::DOLocalMove(a->transform(), eng::Vec3(d * b, 0.0f, -d * static_cast<float>(i)), kRegroupSeconds);
+          row[b] = a;
+          row[b + 1].Reset();
+        }
+      }
+    }
+  }
+  FindTheemptyListe();
+}
+
+void Crawd::FindTheemptyListe() {
+  // Advances after a removal too: the row that slid into the gap waits for the next pass.
+  for (size_t index = 0; index < bigList.size(); ++index) {
+    const Row& row = bigList[index];
+    if (std::none_of(row.begin(), row.end(), [](const Slot& s) { return static_cast<bool>(s); }))
+      bigList.erase(bigList.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+}
+
+float Crawd::PlayersInfrontLine() const {
+  if (bigList.empty()) return 0.0f;
+  return static_cast<float>(
+      std::count_if(bigList[0].begin(), bigList[0].end(), [](const Slot& s) { return static_cast<bool>(s); }));
+}
+
+// --- Steering and run end --------------------------------------------------------------------------------
+
+void Crawd::Update() {
+  if (GameManager::instance && GameManager::instance->isLost) return;
+  CheckDie();
+  Inputs();
+  Movmentplayer();
+  TestTheMatrice();
+}
+
+void Crawd::Inputs() {
+  const float x = eng::Input::mousePosition().x;
+  if (eng::Input::GetMouseButtonDown(0)) {
+    _lastFramePos = x;
+  } else if (eng::Input::GetMouseButton(0)) {
+    _moveFactorX = x - _lastFramePos;
+    _lastFramePos = x;
+  } else if (eng::Input::GetMouseButtonUp(0)) {
+    _moveFactorX = 0.0f;
+  }
+}
+
+void Crawd::Movmentplayer() {
+  const float step = eng::Time::fixedDeltaTime() * speed * eng::Time::deltaTime() * speed * _moveFactorX;
+  transform().Translate(eng::Vec3(step, 0.0f, 0.0f), eng::Space::Self);
+  eng::Vec3 local = transform().localPosition();
+  local.x = eng::Clamp(local.x, kLeftBound, kRightBound - PlayersInfrontLine());
+  transform().SetLocalPosition(local);
+}
+
+void Crawd::CheckDie() {
+  GameManager* gm = GameManager::instance;
+  if (!gm) return;
+  if (!gm->isLost && !gm->isWon) {
+    const bool gone = std::none_of(bigList.begin(), bigList.end(), [](const Row& r) { return !r.empty(); });
+    if (gone) {
+      eng::Log::Info("youlose");
+      speed = 0.0f;
+      if (auto* roadFollower = GetComponentInParent<PathFollower>()) roadFollower->speed = 0.0f;
+      gm->isLost = true;
+      if (UiManager::instance) UiManager::instance->UpdatePages(PageType::Lose);
+    }
+  }
+  // An agent killed this frame is still in the scene until the frame ends, but it is dead already.
+  const bool firstFinisherAlive = !finishLine.empty() && !finishLine[0].empty() && finishLine[0][0] &&
+                                  !finishLine[0][0]->isDestroyPending();
+  if (gm->onfinishLine && firstFinisherAlive) {
+    auto* spawner = eng::Runtime::Get().FindObjectOfType<EnemySpawner>();
+    // Counting live entries: an enemy destroyed without being listed out must not hold the win back forever.
+    const bool enemiesLeft =
+        spawner && std::any_of(spawner->enemies.begin(), spawner->enemies.end(),
+                               [](const eng::Ref<eng::Transform>& e) { return static_cast<bool>(e); });
+    if (!enemiesLeft) {
+      eng::Log::Info("you win");
+      gm->isWon = true;
+      if (UiManager::instance) UiManager::instance->UpdatePages(PageType::Win);
+    }
+  }
+}
+
+void Crawd::FinishLine(eng::SceneObject& agent, eng::Transform& parentfinishLine) {
+  if (isfinish || finishLine.empty()) {
+    finishLine.emplace_back();
+    isfinish = false;
+  }
+  ++_NumberFinishLinePlayers;
+  if (_curantFinishLinePlayers < _NumberFinishLinePlayers &&
+      static_cast<int>(finishLine.back().size()) > kFinishRowLength - 1) {
+    finishLine.emplace_back();
+    eng::Log::Info("entred");
+  }
+  const int c = static_cast<int>(finishLine.back().size());
+  if (c < kFinishRowLength + 1 && _curantFinishLinePlayers < _NumberFinishLinePlayers) {
+    const float f = _distanceBetwenPlayersFinishLine;
+    agent.transform().SetParent(&parentfinishLine, true);
+    const int n = static_cast<int>(finishLine.size());
+    eng::DOLocalMove(agent.transform(), eng::Vec3(f * c, 0.0f, f * (1 - n)), kFinishMoveSeconds);
+    agent.transform().SetRotation(parentfinishLine.rotation());
+    ++_curantFinishLinePlayers;
+    finishLine.back().push_back(agent.ref());
+  }
+}
+
+void Crawd::ActivateWhepon(eng::SceneObject& col) {
+  const PickUpWepon* pickup = col.GetComponent<PickUpWepon>();
+  if (!pickup)
+    eng::Log::Error("Crawd: weapon pickup '" + col.Path() + "' has no PickUpWepon, so no gun is switched");
+  for (int i = 0; pickup && i < transform().childCount(); ++i) {
+    const int slot = GunSlotOf(pickup->guntype);
+    if (slot < 0) continue;
+    if (auto* agent = transform().GetChild(i)->gameObject().GetComponent<Agents>()) agent->SetactiveTheGun(slot);
+    currantGun = slot;
+  }
+  StartRoutine(WaitToGiveAccesToGunPickUp());
+}
+
+eng::Routine Crawd::WaitToGiveAccesToGunPickUp() {
+  pickUpacesse = false;
+  co_await eng::WaitSeconds(kPickupLockSeconds);
+  pickUpacesse = true;
+}
