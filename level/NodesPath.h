@@ -41,6 +41,7 @@ class NodesPath : public eng::Component, public eng::DebugDrawSource {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
   void OnValidate(eng::Validation& v) override;
 
   // Start-up and game reset: a new route, road path and track.
