@@ -10,6 +10,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/scene/Input.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/UiLayout.h"
 
 namespace eng {
@@ -546,8 +547,9 @@ void Runtime::Frame(double dt) {
     UiEvents::Process();
     // 5. Update.
     RunUpdates(false);
-    // 6. Routines and delayed calls.
+    // 6. Routines and delayed calls, then background scene loads.
     _routines->Step();
+    SceneManager::Advance();
     // 7. Tweens.
     _tweens->Advance(Time::deltaTime());
     // 8. LateUpdate.

@@ -10,7 +10,7 @@
 //   4. Input: pointer pressed / held / released this frame.
 //   5. Update of every started component, in creation order. Objects created now get Awake at once and
 //      Start next frame.
-//   6. Stepped routines whose wait is over resume; due delayed calls run.
+//   6. Stepped routines whose wait is over resume; due delayed calls run; background scene loads advance.
 //   7. Tweens advance.
 //   8. LateUpdate.
 //   9. Render (window frontends).
