@@ -7,6 +7,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/net/Reachability.h"
+#include "platform/net/RemoteConfig.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
 
@@ -24,6 +26,8 @@ bool PrepareServices(const Options& options) {
   }
   if (options.seed) Random::InitState(*options.seed);
   else Random::InitFromClock();
+  if (!options.remoteConfigUrl.empty()) RemoteConfig::SetUrlOverride(options.remoteConfigUrl);
+  if (options.offline) Reachability::Force(NetworkReachability::NotReachable);
   return true;
 }
 
