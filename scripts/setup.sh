@@ -10,6 +10,7 @@ PACKAGES=(
   libopenal-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbullet-dev libbenchmark-dev
   xvfb xdotool imagemagick
+  emscripten chromium
 )
 
 missing=()
