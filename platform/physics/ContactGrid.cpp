@@ -6,14 +6,21 @@
 namespace eng {
 
 namespace {
-// Cells per axis beyond which a box is checked on its own instead of being spread over the grid.
+// Cells per axis, and in all, beyond which a box is checked on its own instead of spread over the grid.
 constexpr int32_t kMaxSpan = 8;
-constexpr int32_t kMaxCells = 64;
+constexpr int64_t kMaxCells = 64;
 // Far-out coordinates share the edge cells instead of overflowing the cell index.
 constexpr float kCellLimit = 1.0e6f;
 
 uint64_t PairKey(uint32_t a, uint32_t b) {
   return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+}
+
+template <class Fn>
+void ForEachCell(const int32_t lo[3], const int32_t hi[3], Fn&& fn) {
+  for (int32_t x = lo[0]; x <= hi[0]; ++x)
+    for (int32_t y = lo[1]; y <= hi[1]; ++y)
+      for (int32_t z = lo[2]; z <= hi[2]; ++z) fn(x, y, z);
 }
 }  // namespace
 
@@ -27,101 +34,102 @@ uint32_t ContactGrid::Bucket(int32_t x, int32_t y, int32_t z) const {
   return (h ^ (h >> 16)) & _mask;
 }
 
-void ContactGrid::Build(const std::vector<uint32_t>& ids, const std::vector<Aabb>& bounds) {
-  _ids = &ids;
-  _oversized.clear();
-  if (_ranges.size() < bounds.size()) _ranges.resize(bounds.size());
-  // A cell about the size of the typical collider keeps each one in a few cells with few neighbours.
-  double sum = 0.0;
-  for (uint32_t id : ids) {
-    const Vec3 e = bounds[id].max - bounds[id].min;
-    sum += std::max(e.x, std::max(e.y, e.z));
+ContactGrid::Range ContactGrid::RangeOf(const Aabb& bounds) const {
+  Range r;
+  int64_t cells = 1;
+  for (int k = 0; k < 3; ++k) {
+    r.lo[k] = CellOf(bounds.min[k]);
+    r.hi[k] = CellOf(bounds.max[k]);
+    const int32_t span = r.hi[k] - r.lo[k] + 1;
+    if (span > kMaxSpan) r.oversized = true;
+    cells *= span;
   }
-  const float mean = ids.empty() ? 1.0f : static_cast<float>(sum / double(ids.size()));
-  _cell = std::max(mean * 1.5f, 1e-3f);
-  _invCell = 1.0f / _cell;
-
-  size_t entryCount = 0;
-  for (uint32_t id : ids) {
-    Range& r = _ranges[id];
-    int64_t cells = 1;
-    r.oversized = false;
-    for (int k = 0; k < 3; ++k) {
-      r.lo[k] = CellOf(bounds[id].min[k]);
-      r.hi[k] = CellOf(bounds[id].max[k]);
-      const int32_t span = r.hi[k] - r.lo[k] + 1;
-      if (span > kMaxSpan) r.oversized = true;
-      cells *= span;
-    }
-    if (r.oversized || cells > kMaxCells) {
-      r.oversized = true;
-      _oversized.push_back(id);
-      continue;
-    }
-    entryCount += size_t(cells);
-  }
-  uint32_t buckets = 64;
-  while (buckets < entryCount * 2) buckets <<= 1;
-  _mask = buckets - 1;
-  _start.assign(buckets + 1, 0);
-  _stamp.assign(buckets, 0);
-
-  // Counting sort of (bucket, slot): count, prefix, fill.
-  auto forEachCell = [&](const Range& r, auto&& fn) {
-    for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
-      for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
-        for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) fn(Bucket(x, y, z));
-  };
-  for (uint32_t id : ids) {
-    if (_ranges[id].oversized) continue;
-    forEachCell(_ranges[id], [&](uint32_t b) {
-      if (_stamp[b] == id + 1) return;
-      _stamp[b] = id + 1;
-      ++_start[b + 1];
-    });
-  }
-  for (uint32_t b = 0; b < buckets; ++b) _start[b + 1] += _start[b];
-  _entries.resize(_start[buckets]);
-  std::fill(_stamp.begin(), _stamp.end(), 0u);
-  _cursor.assign(_start.begin(), _start.end() - 1);
-  for (uint32_t id : ids) {
-    if (_ranges[id].oversized) continue;
-    forEachCell(_ranges[id], [&](uint32_t b) {
-      if (_stamp[b] == id + 1) return;
-      _stamp[b] = id + 1;
-      _entries[_cursor[b]++] = id;
-    });
-  }
+  if (cells > kMaxCells) r.oversized = true;
+  r.placed = true;
+  return r;
 }
 
-void ContactGrid::FindPairs(const std::vector<uint32_t>& changedIds, const std::vector<uint8_t>& changed,
-                            const std::vector<Aabb>& bounds, std::vector<uint64_t>& out) const {
+void ContactGrid::Reset(float cellSize, size_t expectedEntries) {
+  _cell = std::max(cellSize, 1e-3f);
+  _invCell = 1.0f / _cell;
+  size_t buckets = 64;
+  while (buckets < expectedEntries * 2) buckets <<= 1;
+  _mask = uint32_t(buckets - 1);
+  // Emptied, not freed: the buckets keep their room for the colliders placed again right after.
+  for (auto& b : _buckets) b.clear();
+  if (_buckets.size() < buckets) _buckets.resize(buckets);
+  for (Range& r : _ranges) r.placed = false;
+  _oversized.clear();
+  _entries = 0;
+}
+
+void ContactGrid::Place(uint32_t slot, const Aabb& bounds) {
+  if (_ranges.size() <= slot) _ranges.resize(slot + 1);
+  const Range next = RangeOf(bounds);
+  Range& current = _ranges[slot];
+  if (current.placed && current.oversized == next.oversized &&
+      std::equal(current.lo, current.lo + 3, next.lo) && std::equal(current.hi, current.hi + 3, next.hi))
+    return;
+  if (current.placed) Remove(slot);
+  current = next;
+  if (current.oversized) {
+    _oversized.push_back(slot);
+    return;
+  }
+  ForEachCell(current.lo, current.hi, [&](int32_t x, int32_t y, int32_t z) {
+    std::vector<uint32_t>& bucket = _buckets[Bucket(x, y, z)];
+    // Cells of this slot that share a bucket list it once (nothing else is added meanwhile).
+    if (!bucket.empty() && bucket.back() == slot) return;
+    bucket.push_back(slot);
+    ++_entries;
+  });
+}
+
+void ContactGrid::Remove(uint32_t slot) {
+  if (slot >= _ranges.size() || !_ranges[slot].placed) return;
+  Range& r = _ranges[slot];
+  r.placed = false;
+  if (r.oversized) {
+    std::erase(_oversized, slot);
+    return;
+  }
+  ForEachCell(r.lo, r.hi, [&](int32_t x, int32_t y, int32_t z) {
+    std::vector<uint32_t>& bucket = _buckets[Bucket(x, y, z)];
+    const auto it = std::find(bucket.begin(), bucket.end(), slot);
+    if (it == bucket.end()) return;  // a second cell of the same bucket
+    *it = bucket.back();
+    bucket.pop_back();
+    --_entries;
+  });
+}
+
+void ContactGrid::FindPairs(const std::vector<uint32_t>& ids, const std::vector<uint32_t>& changedIds,
+                            const std::vector<uint8_t>& changed, const std::vector<Aabb>& bounds,
+                            std::vector<uint64_t>& out) const {
   for (uint32_t a : changedIds) {
     const Range& ra = _ranges[a];
     if (ra.oversized) continue;  // handled with the oversized below
     const Aabb& ba = bounds[a];
-    for (int32_t x = ra.lo[0]; x <= ra.hi[0]; ++x)
-      for (int32_t y = ra.lo[1]; y <= ra.hi[1]; ++y)
-        for (int32_t z = ra.lo[2]; z <= ra.hi[2]; ++z) {
-          const uint32_t bucket = Bucket(x, y, z);
-          for (uint32_t e = _start[bucket], end = _start[bucket + 1]; e < end; ++e) {
-            const uint32_t b = _entries[e];
-            if (b == a || (changed[b] && b < a)) continue;  // a pair of two changed slots is found by the lower
-            const Range& rb = _ranges[b];
-            // Shared cells: only the first one (the lowest corner of the overlap) reports the pair.
-            if (x != std::max(ra.lo[0], rb.lo[0]) || y != std::max(ra.lo[1], rb.lo[1]) ||
-                z != std::max(ra.lo[2], rb.lo[2]))
-              continue;
-            if (ba.Overlaps(bounds[b])) out.push_back(PairKey(a, b));
-          }
-        }
+    ForEachCell(ra.lo, ra.hi, [&](int32_t x, int32_t y, int32_t z) {
+      for (uint32_t b : _buckets[Bucket(x, y, z)]) {
+        if (b == a || (changed[b] && b < a)) continue;  // a pair of two changed slots is found by the lower
+        const Aabb& bb = bounds[b];
+        if (!ba.Overlaps(bb)) continue;
+        // Cells both cover: only the first (the lowest corner of the overlap) reports the pair. This also
+        // drops colliders of other cells that merely share the bucket.
+        if (x != CellOf(std::max(ba.min.x, bb.min.x)) || y != CellOf(std::max(ba.min.y, bb.min.y)) ||
+            z != CellOf(std::max(ba.min.z, bb.min.z)))
+          continue;
+        out.push_back(PairKey(a, b));
+      }
+    });
   }
   // Oversized boxes against everything: all of it when the box changed, the changed ones otherwise.
   for (uint32_t o : _oversized) {
     const Aabb& bo = bounds[o];
     if (changed[o]) {
-      for (uint32_t b : *_ids) {
-        if (b == o || (_ranges[b].oversized && b < o && changed[b])) continue;
+      for (uint32_t b : ids) {
+        if (b == o || (_ranges[b].oversized && changed[b] && b < o)) continue;
         if (bo.Overlaps(bounds[b])) out.push_back(PairKey(o, b));
       }
     } else {

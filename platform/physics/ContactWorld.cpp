@@ -1,6 +1,7 @@
 #include "platform/physics/ContactWorld.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -32,6 +33,7 @@ void ContactWorld::Clear() {
   _pairs.clear();
   _begins.clear();
   _targets.clear();
+  _grid = ContactGrid{};
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -71,6 +73,7 @@ void ContactWorld::RemoveCollider(Collider& collider) {
   if (slot < 0 || size_t(slot) >= _records.size() || _records[size_t(slot)].collider != &collider) return;
   // The pairs go now, not at the next step: re-enabling before then must begin new contacts.
   ErasePairsOf(uint32_t(slot));
+  _grid.Remove(uint32_t(slot));
   Record& r = _records[size_t(slot)];
   r.collider = nullptr;
   r.body = nullptr;
@@ -152,6 +155,7 @@ void ContactWorld::Integrate(float dt) {
 }
 
 void ContactWorld::UpdateShapes() {
+  static_assert(sizeof(ShapeKey) == 19 * sizeof(float), "ShapeKey is compared bytewise: no padding");
   _ids.clear();
   _changedIds.clear();
   if (_changed.size() < _records.size()) {
@@ -163,27 +167,57 @@ void ContactWorld::UpdateShapes() {
     if (!r.collider) continue;
     const Collider& c = *r.collider;
     const Transform& t = c.transform();
-    r.current = c.MakeWorldShape(t.position(), t.rotation(), t.lossyScale());
+    const ShapeKey key{t.position(), t.rotation(), t.lossyScale(), c.center, c.shapeFields()};
     const bool wasValid = r.fresh || r.valid;
-    r.valid = r.current.IsFinite();
+    bool same;
+    if (r.hasKey && std::memcmp(&key, &r.key, sizeof key) == 0) {
+      // Nothing it is made of changed: `current` still holds the shape of the last step.
+      same = r.hasLast && r.valid;
+    } else {
+      r.current = c.MakeWorldShape(key.position, key.rotation, key.scale);
+      r.key = key;
+      r.hasKey = true;
+      r.valid = r.current.IsFinite();
+      same = r.hasLast && r.valid && r.lastValid && r.current == r.last;
+    }
     const bool trigger = c.isTrigger;
-    const bool same = r.hasLast && r.valid && r.lastValid && r.current == r.last;
     // A collider swept at the last step is tested again even when it stopped: its pairs came from the path.
     _changed[slot] = r.fresh || !same || r.sweptLast || trigger != r.isTrigger;
     r.isTrigger = trigger;
     r.swept = r.body && r.hasLast && r.valid && r.lastValid && !same;
     if (!r.valid) {
+      _grid.Remove(slot);
       if (wasValid)
         Log::Warning("collider on '" + c.gameObject().Path() +
                      "' has a non-finite pose or size; it takes no part in contacts until that is fixed");
       continue;
     }
-    Aabb box = r.current.Bounds();
-    if (r.swept) box = box.Union(r.last.Bounds());
-    _bounds[slot] = box.Grown(kContactTolerance * 0.5f);
+    if (_changed[slot]) {
+      Aabb box = r.current.Bounds();
+      if (r.swept) box = box.Union(r.last.Bounds());
+      _bounds[slot] = box.Grown(kContactTolerance * 0.5f);
+      _changedIds.push_back(slot);
+    }
     _ids.push_back(slot);
-    if (_changed[slot]) _changedIds.push_back(slot);
   }
+}
+
+void ContactWorld::UpdateGrid() {
+  // A cell about one and a half typical colliders wide keeps each in a few cells with few neighbours. The
+  // grid starts over when the typical size drifts far from that or the buckets fill up.
+  double sum = 0.0;
+  for (uint32_t id : _ids) {
+    const Vec3 e = _bounds[id].max - _bounds[id].min;
+    sum += std::max(e.x, std::max(e.y, e.z));
+  }
+  const float wanted = _ids.empty() ? 1.0f : std::max(float(sum / double(_ids.size())) * 2.5f, 1e-3f);
+  const float cell = _grid.cellSize();
+  if (cell == 0.0f || wanted > cell * 2.0f || wanted < cell * 0.5f || _grid.entryCount() > _grid.bucketCount() * 2) {
+    _grid.Reset(wanted, _ids.size() * 4);
+    for (uint32_t id : _ids) _grid.Place(id, _bounds[id]);
+    return;
+  }
+  for (uint32_t id : _changedIds) _grid.Place(id, _bounds[id]);
 }
 
 bool ContactWorld::PairTouches(uint32_t a, uint32_t b) const {
@@ -207,9 +241,9 @@ void ContactWorld::Step(float fixedDeltaTime) {
   CaptureStartPoses();
   Integrate(fixedDeltaTime);
   UpdateShapes();
-  _grid.Build(_ids, _bounds);
+  UpdateGrid();
   _candidates.clear();
-  _grid.FindPairs(_changedIds, _changed, _bounds, _candidates);
+  _grid.FindPairs(_ids, _changedIds, _changed, _bounds, _candidates);
 
   _found.clear();
   for (uint64_t key : _candidates) {
@@ -240,9 +274,10 @@ void ContactWorld::Step(float fixedDeltaTime) {
   while (f < _found.size()) _merged.push_back(_found[f++]);
   _pairs.swap(_merged);
 
+  // Unchanged colliders already have last == current.
   for (uint32_t slot = 0; slot < _records.size(); ++slot) {
     Record& r = _records[slot];
-    if (!r.collider) continue;
+    if (!r.collider || !_changed[slot]) continue;
     r.last = r.current;
     r.lastValid = r.valid;
     r.hasLast = true;

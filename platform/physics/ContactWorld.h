@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/physics/Collider.h"
 #include "platform/physics/ContactGrid.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/WorldShape.h"
@@ -38,15 +39,25 @@ class ContactWorld final : public PhysicsWorld {
   const ContactGrid& grid() const { return _grid; }
 
  private:
+  // Everything a collider's shape is computed from; equal inputs give the same shape.
+  struct ShapeKey {
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+    Vec3 center{0.0f};
+    Collider::ShapeFields fields;
+  };
   struct Record {
     Collider* collider = nullptr;  // null while the slot is free
     Rigidbody* body = nullptr;     // what moves it, if anything
     WorldShape last;               // the shape used at the last step
     WorldShape current;
+    ShapeKey key;             // the inputs of `current`
     uint64_t serial = 0;
     uint32_t generation = 0;  // bumped when the slot is freed, so stale begins are recognised
     bool isTrigger = false;
     bool fresh = true;       // new in the world (or moved to another body): test everything again
+    bool hasKey = false;
     bool hasLast = false;    // `last` is a pose of this collider in this world
     bool lastValid = false;  // `last` was finite
     bool valid = false;      // `current` is finite
@@ -62,6 +73,7 @@ class ContactWorld final : public PhysicsWorld {
   void CaptureStartPoses();
   void Integrate(float dt);
   void UpdateShapes();
+  void UpdateGrid();
   bool PairTouches(uint32_t a, uint32_t b) const;
   void Deliver();
   void DeliverSide(Collider& self, Collider& other);
