@@ -474,6 +474,13 @@ TEST_F(ContactTest, DesignerDataCarriesTheColliderAndBodyFields) {
   EXPECT_EQ(copy.GetComponent<Rigidbody>()->velocity, Vec3(0, 0, 20));
   EXPECT_EQ(copy.GetComponent<SphereCollider>()->attachedRigidbody(), copy.GetComponent<Rigidbody>());
 
+  // A template is dormant: its colliders join the world only in its clones.
+  SceneObject& dormant = rt.CreateDormantObject("Mine");
+  AddShape(dormant, Sphere({0, 0, 0}, 5.0f), true);
+  EXPECT_FALSE(dormant.GetComponent<Collider>()->isInWorld());
+  SceneObject& mine = rt.Instantiate(dormant, Vec3(100, 0, 0), QuatIdentity());
+  EXPECT_TRUE(mine.GetComponent<Collider>()->isInWorld());
+
   // The shot flies through the gate within a few steps; the clone starts past it and meets nothing.
   rt.Find("Gate")->AddComponent<Listener>().label = "Gate";
   frames.Run(10);
