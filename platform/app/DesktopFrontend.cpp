@@ -2,9 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 
+#include "platform/adkit/AdKitSim.h"
 #include "platform/app/GameDirector.h"
 #include "platform/app/HeadlessFrontend.h"
 #include "platform/core/Log.h"
@@ -14,6 +17,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
+#include "platform/ui/UiLayout.h"
 
 namespace eng {
 
@@ -58,6 +62,39 @@ class PointerQueue {
   bool _down = false;
   float _x = 0, _y = 0;
 };
+
+// The ad kits' test ads: a full-screen card with a countdown and a close button, and a banner strip.
+ScreenRect CloseButtonRect(int w, int h) {
+  const float size = std::max(56.0f, std::min(w, h) * 0.1f);
+  return ScreenRect{w - size * 1.3f, h - size * 1.3f, size, size};
+}
+
+void AddAdOverlay(Renderer& renderer, int w, int h) {
+  const AdScreenState ad = AdKitSim::Screen();
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  if (ad.bannerVisible) {
+    const float bh = std::max(50.0f, fh * 0.07f);
+    renderer.overlay.push_back(OverlayItem{0, ad.bannerAtTop ? fh - bh : 0.0f, fw, bh, Color{0.95f, 0.95f, 0.95f, 1},
+                                           "TEST BANNER  " + ad.bannerAdUnitId, bh * 0.35f, Color{0.1f, 0.1f, 0.1f, 1}});
+  }
+  if (!ad.showing) return;
+  const char* kind = ad.format == AdFormat::Rewarded ? "REWARDED TEST AD" : "TEST AD";
+  renderer.overlay.push_back(OverlayItem{0, 0, fw, fh, Color{0.08f, 0.09f, 0.15f, 0.97f}, kind, fh * 0.05f});
+  renderer.overlay.push_back(OverlayItem{0, fh * 0.35f, fw, fh * 0.06f, Color{0, 0, 0, 0}, ad.adUnitId, fh * 0.025f,
+                                         Color{0.7f, 0.7f, 0.8f, 1}});
+  const ScreenRect c = CloseButtonRect(w, h);
+  char label[32];
+  if (ad.secondsLeft > 0.0f) std::snprintf(label, sizeof label, "%d", static_cast<int>(std::ceil(ad.secondsLeft)));
+  else std::snprintf(label, sizeof label, "X");
+  renderer.overlay.push_back(OverlayItem{c.x, c.y, c.w, c.h, Color{1, 1, 1, 0.9f}, label, c.h * 0.5f, Color{0, 0, 0, 1}});
+}
+
+// A press while a test ad covers the screen belongs to the ad: the close button closes it.
+bool AdScreenTap(float x, float y, int w, int h) {
+  if (!AdKitSim::Screen().showing) return false;
+  if (CloseButtonRect(w, h).Contains(Vec2(x, y))) AdKitSim::Close();
+  return true;
+}
 
 }  // namespace
 
@@ -119,8 +156,7 @@ int RunDesktop(const Options& options) {
         long long frame = 0;
         rt.renderHook = [&] {
           renderer.NewFrame(w, h, Time::deltaTime());
-          if (paused) renderer.overlay.push_back(OverlayItem{0, h * 0.45f, static_cast<float>(w), h * 0.1f,
-                                                             Color{0, 0, 0, 0.6f}, "PAUSED", 48.0f});
+          AddAdOverlay(renderer, w, h);
           renderer.Draw(rt);
         };
         while (running) {
@@ -141,13 +177,19 @@ int RunDesktop(const Options& options) {
                 }
                 break;
               case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT &&
+                    AdScreenTap(static_cast<float>(e.button.x), static_cast<float>(h - e.button.y), w, h))
+                  break;
                 if (e.button.button == SDL_BUTTON_LEFT) pointer.Press(static_cast<float>(e.button.x), static_cast<float>(h - e.button.y));
                 break;
               case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT) pointer.Release(static_cast<float>(e.button.x), static_cast<float>(h - e.button.y));
                 break;
               case SDL_MOUSEMOTION: pointer.Move(static_cast<float>(e.motion.x), static_cast<float>(h - e.motion.y)); break;
-              case SDL_FINGERDOWN: pointer.Press(e.tfinger.x * w, (1.0f - e.tfinger.y) * h); break;
+              case SDL_FINGERDOWN:
+                if (AdScreenTap(e.tfinger.x * w, (1.0f - e.tfinger.y) * h, w, h)) break;
+                pointer.Press(e.tfinger.x * w, (1.0f - e.tfinger.y) * h);
+                break;
               case SDL_FINGERUP: pointer.Release(e.tfinger.x * w, (1.0f - e.tfinger.y) * h); break;
               case SDL_FINGERMOTION: pointer.Move(e.tfinger.x * w, (1.0f - e.tfinger.y) * h); break;
               default: break;

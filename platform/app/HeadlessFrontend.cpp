@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/adkit/AdKitSim.h"
 #include "platform/app/GameDirector.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -34,6 +35,8 @@ bool PrepareServices(const Options& options) {
 int RunHeadless(const Options& options) {
   if (!PrepareServices(options)) return 1;
   Screen::SetSize(options.width, options.height);
+  // Nobody is there to close a shown ad: it ends by itself after a short watch.
+  AdKitSim::Options().autoCloseSeconds = 1.0f;
   Runtime rt;
   const std::string scene = StartScenePath(options);
   LoadResult loaded = SceneLoader::LoadSceneFile(scene);
