@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "paths/CubicBezierUtility.h"
 #include "paths/MinMax3D.h"
 #include "paths/PathTestUtil.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Runtime.h"
 
 using eng::Vec3;
 using pathtest::Near;
@@ -605,4 +607,25 @@ TEST(BezierPathBounds, CoverTheCurveNotJustItsPoints) {
   // The cached box follows edits.
   path.MovePoint(3, Vec3(2, 0, 5));
   EXPECT_NEAR(path.PathBounds().max().z, 5.0f, 1e-5f);
+}
+
+TEST(BezierPathBuild, FromSceneTransformsUsesTheirWorldPositions) {
+  eng::Runtime rt;
+  eng::SceneObject& parent = rt.CreateObject("Parent");
+  parent.transform().SetPosition(Vec3(10, 0, 0));
+  std::vector<eng::Ref<eng::Transform>> anchors;
+  for (int i = 0; i < 4; ++i) {
+    eng::SceneObject& o = rt.CreateObject("A" + std::to_string(i), &parent.transform());
+    o.transform().SetLocalPosition(Vec3(3.0f * i, (i % 2) * 2.0f, 0));
+    anchors.emplace_back(&o.transform());
+  }
+  rt.DestroyImmediate(anchors[2]->gameObject());
+  eng::LogCapture log;
+  BezierPath path(anchors);
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning), 1);
+  EXPECT_EQ(path.Space(), PathSpace::xy);
+  ASSERT_EQ(path.NumAnchorPoints(), 3);
+  EXPECT_EQ(path.GetPoint(0), Vec3(10, 0, 0));
+  EXPECT_EQ(path.GetPoint(3), Vec3(13, 2, 0));
+  EXPECT_EQ(path.GetPoint(6), Vec3(19, 2, 0));
 }

@@ -1,4 +1,6 @@
-// Path queries run every frame for every follower: they must not allocate.
+// Path queries run every frame for every follower: they must not allocate. This program counts every
+// allocation through the replaceable global operator new (all its non-aligned forms, so that new and delete
+// always pair up).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,6 +21,13 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  ++gAllocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
