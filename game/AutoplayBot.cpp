@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Math.h"
+
 #include "combat/Enjured.h"
 #include "game/Crawd.h"
 #include "platform/core/Time.h"
@@ -21,6 +23,12 @@ struct Seen {
   float ahead;   // along the road
   float weight;  // > 0 wanted, < 0 avoided
 };
+
+// The grid's columns run along the crowd's own right, which may face either way in the holder's frame.
+float CrowdSide(const Crawd& crowd) {
+  const eng::Vec3 right = eng::Rotate(crowd.transform().localRotation(), eng::Axis::Right);
+  return eng::Dot(right, eng::Axis::Right) < 0.0f ? -1.0f : 1.0f;
+}
 
 }  // namespace
 
@@ -43,9 +51,10 @@ float AutoplayBot::ChooseTarget(float currentX) const {
     const eng::Vec3 local = holder->InverseTransformPoint(o->transform().position());
     if (local.z > 2.0f && local.z < kLookAhead) seen.push_back(Seen{local.x, local.z, -1.5f});
   }
+  const float side = CrowdSide(*crowd);
   float best = currentX, bestScore = -1e9f;
   for (float x = kMinX; x <= kMaxX + 1e-3f; x += 0.5f) {
-    const float centre = x + kCrowdWidth * 0.5f;
+    const float centre = x + side * kCrowdWidth * 0.5f;
     float score = -0.05f * std::fabs(x - currentX);  // a person does not wander without a reason
     for (const Seen& s : seen) {
       const float across = std::fabs(s.x - centre);
@@ -65,10 +74,11 @@ void AutoplayBot::Steer() {
   if (!crowd) return;
   const float currentX = crowd->transform().localPosition().x;
   _targetX = ChooseTarget(currentX);
-  // The crowd moves fixed step * speed * dt * speed per pixel dragged in a frame.
-  const float perPixel = eng::Time::fixedDeltaTime() * crowd->speed * eng::Time::deltaTime() * crowd->speed;
+  // The crowd moves fixed step * speed * dt * speed per pixel dragged in a frame, along its own right.
+  const float side = CrowdSide(*crowd);
+  const float perPixel = side * eng::Time::fixedDeltaTime() * crowd->speed * eng::Time::deltaTime() * crowd->speed;
   const float error = _targetX - currentX;
-  float pixels = perPixel > 1e-6f ? error / perPixel : 0.0f;
+  float pixels = std::fabs(perPixel) > 1e-6f ? error / perPixel : 0.0f;
   pixels = std::clamp(pixels, -30.0f, 30.0f);
   if (std::fabs(error) < 0.05f) pixels = 0.0f;
   const float width = static_cast<float>(eng::Screen::width());

@@ -343,7 +343,7 @@ bool CameraTarget(Vec3& position, Quat& rotation, float& fov) {
     const Transform& t = *cam->follow;
     const Vec3 offset = cam->followRotation ? Rotate(t.rotation(), cam->offset) : cam->offset;
     position = t.position() + offset;
-    const Vec3 lookAt = t.position() + (cam->followRotation ? t.forward() : Axis::Forward) * 4.0f;
+    const Vec3 lookAt = t.position() + (cam->followRotation ? Rotate(t.rotation(), cam->lookOffset) : cam->lookOffset);
     rotation = LookRotation(lookAt - position, Axis::Up);
   } else {
     position = cam->transform().position();

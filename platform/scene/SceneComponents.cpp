@@ -40,6 +40,7 @@ void VirtualCamera::Reflect(TypeBuilder<VirtualCamera>& t) {
       .Field("fieldOfView", &VirtualCamera::fieldOfView)
       .Field("follow", &VirtualCamera::follow)
       .Field("offset", &VirtualCamera::offset)
+      .Field("lookOffset", &VirtualCamera::lookOffset)
       .Field("followRotation", &VirtualCamera::followRotation)
       .Field("damping", &VirtualCamera::damping);
 }

@@ -17,6 +17,7 @@ class VirtualCamera : public Component {
   // from the target and looks at it, smoothing its motion with `damping` seconds.
   Ref<Transform> follow;
   Vec3 offset{0.0f, 8.0f, -10.0f};
+  Vec3 lookOffset{0.0f, 0.0f, 4.0f};  // the point looked at, from the target (in its frame when followRotation)
   bool followRotation = true;
   float damping = 0.3f;
   // The live camera with the highest priority, most recently enabled first among equals.
