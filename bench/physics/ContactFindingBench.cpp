@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -25,7 +26,6 @@ namespace {
 constexpr int kObjects = 2000;
 constexpr int kMoving = 500;
 constexpr float kStep = 0.02f;
-constexpr float kHalfArea = 40.0f;
 constexpr float kTouch = 1e-4f;
 
 // One collider of the scene: enemies, crates and pickups standing still, bullets and runners moving.
@@ -40,15 +40,19 @@ struct Item {
   Vec3 velocity{0.0f};
 };
 
-std::vector<Item> MakeScene() {
+// The area grows with the count so that the density stays that of the 2,000-object scene.
+float HalfArea(int objects) { return 40.0f * std::sqrt(float(objects) / float(kObjects)); }
+
+std::vector<Item> MakeScene(int objects = kObjects) {
+  const float half = HalfArea(objects);
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   auto range = [&](float lo, float hi) { return lo + (hi - lo) * unit(rng); };
   std::vector<Item> items;
-  for (int i = 0; i < kObjects; ++i) {
+  for (int i = 0; i < objects; ++i) {
     Item it;
     it.moving = i % (kObjects / kMoving) == 0;
-    it.position = {range(-kHalfArea, kHalfArea), range(0.0f, 2.0f), range(-kHalfArea, kHalfArea)};
+    it.position = {range(-half, half), range(0.0f, 2.0f), range(-half, half)};
     it.rotation = Euler(0.0f, range(0.0f, 360.0f), 0.0f);
     if (it.moving) {
       it.kind = unit(rng) < 0.7f ? ShapeKind::Sphere : ShapeKind::Capsule;
@@ -70,11 +74,12 @@ std::vector<Item> MakeScene() {
 
 // The next step of the moving items: straight on, bouncing off the edges of the area.
 void Advance(std::vector<Item>& items) {
+  const float half = HalfArea(int(items.size()));
   for (Item& it : items) {
     if (!it.moving) continue;
     for (int k : {0, 2}) {
       const float next = it.position[k] + it.velocity[k] * kStep;
-      if (next < -kHalfArea || next > kHalfArea) it.velocity[k] = -it.velocity[k];
+      if (next < -half || next > half) it.velocity[k] = -it.velocity[k];
     }
     it.position += it.velocity * kStep;
   }
@@ -256,6 +261,23 @@ void BM_Bullet(benchmark::State& state) {
   state.counters["contacts"] = double(bullet.contacts());
 }
 BENCHMARK(BM_Bullet)->Unit(benchmark::kMicrosecond);
+
+// The same density at growing counts (a quarter of them moving): the time per collider should stay flat.
+void BM_OursScaling(benchmark::State& state) {
+  std::vector<Item> items = MakeScene(int(state.range(0)));
+  OurScene ours(items, true);
+  for (int i = 0; i < kWarmUp; ++i) {
+    Advance(items);
+    ours.Step(items);
+  }
+  for (auto _ : state) {
+    Advance(items);
+    ours.Step(items);
+  }
+  state.counters["per_collider"] =
+      benchmark::Counter(double(items.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_OursScaling)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 
 double Median(std::vector<double>& v) {
   std::sort(v.begin(), v.end());

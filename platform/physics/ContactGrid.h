@@ -29,7 +29,7 @@ class ContactGrid {
   float cellSize() const { return _cell; }
   size_t oversizedCount() const { return _oversized.size(); }
   size_t entryCount() const { return _entries; }
-  size_t bucketCount() const { return _buckets.size(); }
+  size_t bucketCount() const { return _buckets.empty() ? 0 : size_t(_mask) + 1; }
 
  private:
   struct Range {
