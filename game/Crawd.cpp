@@ -143,7 +143,7 @@ void Crawd::RemoveAgent(eng::SceneObject& g) {
         eng::Destroy(g);
         slot.Reset();
       }
-  auto it = std::find_if(allPlayers.begin(), allPlayers.end(), [&g](const auto& p) { return p.Raw() == &g; });
+  auto it = std::find_if(allPlayers.begin(), allPlayers.end(), [&g](const auto& p) { return p.Get() == &g; });
   if (it != allPlayers.end()) allPlayers.erase(it);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/EnemySpawner.h"
 #include "combat/PickUpWepon.h"
 #include "game/Agents.h"
 #include "game/GameTestScene.h"
@@ -198,6 +199,28 @@ TEST_F(CrowdSteering, WinNeedsTheFirstFinisherAliveAndRepeatsUntilReset) {
   frames.Run(3);
   EXPECT_EQ(log.Count("you win"), 0);
   EXPECT_FALSE(gm->isWon);
+}
+
+TEST_F(CrowdSteering, WinWaitsForTheSpawnersLastEnemy) {
+  EnemySpawner& spawner = rt.CreateObject("Spawner").AddComponent<EnemySpawner>();
+  frames.Run(1);
+  SceneObject& e1 = rt.CreateObject("Enemy1", &spawner.transform());
+  SceneObject& e2 = rt.CreateObject("Enemy2", &spawner.transform());
+  spawner.enemies = {Ref<Transform>(&e1.transform()), Ref<Transform>(&e2.transform())};
+  crowd->FinishLine(*crowd->bigList[0][0], Find("/Game/Finish/Anchor").transform());
+  gm->onfinishLine = true;
+  LogCapture log;
+  frames.Run(3);
+  EXPECT_FALSE(gm->isWon);
+  spawner.RemoveFromList(&e1.transform());
+  frames.Run(3);
+  EXPECT_FALSE(gm->isWon);
+  // The last one leaves the list: the win comes in that very frame.
+  spawner.RemoveFromList(&e2.transform());
+  frames.Run(1);
+  EXPECT_TRUE(gm->isWon);
+  EXPECT_EQ(log.Count("you win"), 1);
+  EXPECT_EQ(ShownPage(), static_cast<int>(PageType::Win));
 }
 
 TEST_F(CrowdSteering, DeadFirstFinisherHoldsTheWinBack) {
