@@ -1,5 +1,7 @@
 // A step of a scene in steady motion allocates nothing: the working sets keep their room between steps.
-// Counted with a replacement of the global allocation functions, which forward to malloc and free.
+// Counted with a replacement of the global allocation functions, which forward to malloc and free. The
+// address sanitizer keeps its own allocation functions (ours would mismatch with its), so the count is left
+// to the plain builds there.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,9 +14,15 @@
 #include "platform/physics/Rigidbody.h"
 
 namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCountAllocations = false;
+#else
+constexpr bool kCountAllocations = true;
+#endif
 std::atomic<long> gAllocations{0};
 }  // namespace
 
+#if !defined(__SANITIZE_ADDRESS__)
 void* operator new(std::size_t size) {
   ++gAllocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
@@ -25,6 +33,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 using namespace eng;
 using namespace physics_test;
@@ -38,6 +47,7 @@ class Counter : public Component {
 };
 
 TEST(SteadyState, AStepAllocatesNothing) {
+  if (!kCountAllocations) GTEST_SKIP() << "allocations are not counted under the address sanitizer";
   Runtime rt;
   constexpr int kPeriod = 50;
   std::vector<SceneObject*> movers;
