@@ -204,8 +204,12 @@ int RunDesktop(const Options& options) {
                                                    "PAUSED", 48.0f});
             renderer.Draw(rt);
           } else {
-            director->BeforeFrame();
-            pointer.FeedOne();
+            // With autoplay the director's bot owns the pointer; otherwise the player's mouse or touch does.
+            if (options.autoplay) director->BeforeFrame();
+            else {
+              pointer.FeedOne();
+              director->BeforeFrame();
+            }
             rt.Frame(dt);
             director->AfterFrame();
           }

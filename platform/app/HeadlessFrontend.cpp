@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/adkit/AdKitSim.h"
 #include "platform/app/GameDirector.h"
@@ -12,12 +13,38 @@
 #include "platform/net/RemoteConfig.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
+#include "platform/scene/SceneManager.h"
 
 namespace eng {
 
+namespace {
+// The game's scenes by name and build index, from assets/scenes/scenes.json; the first is the start scene.
+std::string gFirstScene;
+
+bool RegisterBuildScenes(std::string& error) {
+  const std::string folder = AssetsFolder() + "/scenes";
+  const std::string listPath = folder + "/scenes.json";
+  std::ifstream in(listPath);
+  if (!in) return error = "cannot read " + listPath, false;
+  const Json list = Json::parse(in, nullptr, false);
+  if (list.is_discarded() || !list.is_object() || !list.contains("scenes") || !list["scenes"].is_array())
+    return error = listPath + ": expected {\"scenes\": [{\"name\", \"index\", \"file\"}, ...]}", false;
+  for (const Json& e : list["scenes"]) {
+    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
+        !e["file"].is_string() || !e.contains("index") || !e["index"].is_number_integer())
+      return error = listPath + ": every scene needs a name, an index and a file", false;
+    const std::string file = folder + "/" + e["file"].get<std::string>();
+    if (!SceneManager::Register(e["name"].get<std::string>(), e["index"].get<int>(), file))
+      return error = listPath + ": scene '" + e["name"].get<std::string>() + "' cannot be registered", false;
+    if (gFirstScene.empty()) gFirstScene = file;
+  }
+  return true;
+}
+}  // namespace
+
 std::string StartScenePath(const Options& options) {
   if (!options.scene.empty()) return options.scene;
-  return AssetsFolder() + "/scenes/Game.json";
+  return gFirstScene.empty() ? AssetsFolder() + "/scenes/Game.json" : gFirstScene;
 }
 
 bool PrepareServices(const Options& options) {
@@ -27,6 +54,11 @@ bool PrepareServices(const Options& options) {
   }
   if (options.seed) Random::InitState(*options.seed);
   else Random::InitFromClock();
+  std::string error;
+  if (!RegisterBuildScenes(error)) {
+    std::fprintf(stderr, "throng: %s\n", error.c_str());
+    return false;
+  }
   if (!options.remoteConfigUrl.empty()) RemoteConfig::SetUrlOverride(options.remoteConfigUrl);
   if (options.offline) Reachability::Force(NetworkReachability::NotReachable);
   return true;

@@ -1,0 +1,372 @@
+#!/usr/bin/env python3
+"""Writes the default game's designer data: assets/scenes/Game.json (scene, node graph, pages) and the
+templates in assets/templates/. Run it again after changing a value here; the files are committed."""
+import json
+import os
+import random
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+T = os.path.join(ROOT, "templates")
+
+
+def write(path, data):
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def mesh(shape, color, size=(1, 1, 1), center=(0, 0, 0)):
+    return {"type": "MeshRenderer", "mesh": shape, "color": color, "size": list(size), "center": list(center)}
+
+
+def auto_destroy(t):
+    return {"type": "AutoDestroy", "time": t}
+
+
+def sound(clip, volume=0.6):
+    return {"type": "AudioSource", "clip": clip, "volume": volume, "playOnAwake": True}
+
+
+# ---------------------------------------------------------------------------------------------- effects
+write(os.path.join(T, "fx_die.json"), {
+    "name": "DieEffect",
+    "components": [mesh("sphere", "#E84A5FCC", (0.8, 0.8, 0.8), (0, 0.4, 0)), auto_destroy(0.4), sound("agentLost", 0.5)]})
+write(os.path.join(T, "fx_muzzle.json"), {
+    "name": "MuzzleFlash",
+    "components": [mesh("sphere", "#FFE066", (0.25, 0.25, 0.25)), auto_destroy(0.08), sound("shot", 0.15)]})
+write(os.path.join(T, "fx_impact.json"), {
+    "name": "Impact",
+    "components": [mesh("sphere", "#FF9F1C", (0.5, 0.5, 0.5)), auto_destroy(0.25), sound("hit", 0.3)]})
+write(os.path.join(T, "fx_break.json"), {
+    "name": "BreakEffect",
+    "components": [mesh("box", "#8D6E63", (1.6, 0.3, 1.6)), auto_destroy(0.5), sound("hit", 0.6)]})
+write(os.path.join(T, "fx_heal.json"), {
+    "name": "HealEffect",
+    "components": [mesh("sphere", "#7CFC9A99", (0.7, 0.7, 0.7)), auto_destroy(0.6), sound("recruit", 0.6)]})
+
+# ---------------------------------------------------------------------------------------------- bullets
+for name, color, size, damage, mass, life in [("ak", "#FFD23F", 0.18, 1, 1.0, 1.2),
+                                              ("bomb", "#3D3D3D", 0.35, 2, 1.6, 1.4),
+                                              ("rocket", "#FF6B35", 0.28, 3, 1.2, 1.4)]:
+    write(os.path.join(T, "bullet_%s.json" % name), {
+        "name": "Bullet_" + name, "tag": "Bullet",
+        "templates": {"Impact": "fx_impact.json"},
+        "components": [
+            {"type": "Bulet", "damage": damage, "TimeToDestroy": life, "Effects": "#Impact", "buleteTypes": name},
+            {"type": "SphereCollider", "isTrigger": True, "radius": size},
+            {"type": "Rigidbody", "mass": mass, "useGravity": False},
+            mesh("sphere", color, (size * 2, size * 2, size * 2))]})
+
+
+# ---------------------------------------------------------------------------------------------- agent
+def gun(name, active, cycle, shoots, color, length):
+    return {"name": name.capitalize(), "active": active, "position": [0.12, 0.55, 0.15],
+            "components": [
+                {"type": "Weapon", "guntype": name, "timeBtweenShots": cycle, "_shoots": shoots,
+                 "_minDistancePlayerShots": 5, "_shootingPoint": "Muzzle", "_muzelFlash": "#MuzzleFlash",
+                 "buletes": [{"name": "ak", "bulete": "#BulletAk"}, {"name": "bomb", "bulete": "#BulletBomb"},
+                             {"name": "rocket", "bulete": "#BulletRocket"}]},
+                mesh("box", color, (0.08, 0.08, length), (0, 0, length / 2))],
+            "children": [{"name": "Muzzle", "position": [0, 0, length + 0.05]}]}
+
+
+GUN_TEMPLATES = {"BulletAk": "bullet_ak.json", "BulletBomb": "bullet_bomb.json", "BulletRocket": "bullet_rocket.json",
+                 "MuzzleFlash": "fx_muzzle.json"}
+
+write(os.path.join(T, "agent.json"), {
+    "name": "Agent", "tag": "Player",
+    "templates": dict(GUN_TEMPLATES, DieEffect="fx_die.json"),
+    "components": [
+        {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.18, "height": 0.8, "center": [0, 0.4, 0]},
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "Agents", "_dieEffect": "#DieEffect",
+         "wepons": [{"name": "ak", "wepons": "Ak"}, {"name": "bomb", "wepons": "Bomb"},
+                    {"name": "rocket", "wepons": "Rocket"}]}],
+    "children": [
+        {"name": "Model", "components": [
+            mesh("capsule", "#2F80ED", (0.34, 0.4, 0.34), (0, 0.4, 0)),
+            {"type": "Animator", "parameters": [{"name": "IsShootingFinish", "type": "trigger"}],
+             "states": [{"name": "Run"}, {"name": "Cheer", "length": 1.0, "loop": False}],
+             "defaultState": "Run",
+             "transitions": [{"from": "any", "to": "Cheer",
+                              "conditions": [{"parameter": "IsShootingFinish", "mode": "if"}]}]}]},
+        gun("ak", True, 0.8, 3, "#222222", 0.3),
+        gun("bomb", False, 1.2, 3, "#555555", 0.25),
+        gun("rocket", False, 1.0, 4, "#B23A48", 0.4)]})
+
+# ---------------------------------------------------------------------------------------------- enemy
+write(os.path.join(T, "enemy.json"), {
+    "name": "Enemy",
+    "components": [
+        {"type": "EnemyMovement", "roadWidth": 4, "enemyDistance": 30, "enemyAttackDistance": 2.5, "_speed": 6.5},
+        {"type": "EnemyFollower", "speed": 6, "move": True, "smouthRotation": True, "dampping": 8},
+        {"type": "Animator", "parameters": [{"name": "anim", "type": "int"}],
+         "states": [{"name": "Idle"}, {"name": "Run"}, {"name": "Dead", "loop": False}],
+         "defaultState": "Idle",
+         "transitions": [
+             {"to": "Idle", "conditions": [{"parameter": "anim", "mode": "equals", "threshold": 0}]},
+             {"to": "Run", "conditions": [{"parameter": "anim", "mode": "equals", "threshold": 1}]},
+             {"to": "Dead", "conditions": [{"parameter": "anim", "mode": "equals", "threshold": 2}]}]},
+        {"type": "AttackPlayer", "enabled": False, "_attackSpeed": 7}],
+    "children": [
+        {"name": "Detection", "tag": "Enemy", "components": [
+            {"type": "EnemyDetection"},
+            {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.35, "height": 1.6, "center": [0, 0.8, 0]},
+            {"type": "Enemy", "_damageToDie": 1.5}]},
+        {"name": "Enemy", "tag": "Enemy", "components": [
+            mesh("capsule", "#D63B3B", (0.6, 0.8, 0.6), (0, 0.8, 0))]}]})
+
+# ---------------------------------------------------------------------------------------------- track
+write(os.path.join(T, "obstacle.json"), {
+    "name": "Obstacle", "tag": "Obstacle",
+    "templates": {"Break": "fx_break.json"},
+    "components": [
+        {"type": "ObstaclDestroy", "_healt": 3, "_effect": "#Break"},
+        {"type": "BoxCollider", "isTrigger": True, "size": [1.6, 1.2, 0.6], "center": [0, 0.6, 0]},
+        mesh("box", "#F2994A", (1.6, 1.2, 0.6), (0, 0.6, 0))]})
+write(os.path.join(T, "obstacle_spikes.json"), {
+    "name": "Spikes", "tag": "Obstacle",
+    "templates": {"Break": "fx_break.json"},
+    "components": [
+        {"type": "ObstaclDestroy", "_healt": 2, "_effect": "#Break"},
+        {"type": "BoxCollider", "isTrigger": True, "size": [2.4, 0.8, 0.8], "center": [0, 0.4, 0]},
+        mesh("ramp", "#9B51E0", (2.4, 0.8, 0.8), (0, 0.4, 0))]})
+write(os.path.join(T, "recruit.json"), {
+    "name": "Recruit",
+    "templates": dict(GUN_TEMPLATES, HealFx="fx_heal.json", DieEffect="fx_die.json"),
+    "components": [
+        {"type": "Agents", "enabled": False, "_dieEffect": "#DieEffect",
+         "wepons": [{"name": "ak", "wepons": "Ak"}, {"name": "bomb", "wepons": "Bomb"},
+                    {"name": "rocket", "wepons": "Rocket"}]},
+        {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.4, "height": 1.0, "center": [0, 0.5, 0]},
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "Enjured", "isenjured": True}],
+    "children": [
+        {"name": "Model", "components": [
+            mesh("capsule", "#56CCF2", (0.34, 0.4, 0.34), (0, 0.4, 0)),
+            {"type": "Animator", "parameters": [{"name": "Injured", "type": "bool"}],
+             "states": [{"name": "Stand", "behaviours": ["."]}, {"name": "Lying"}],
+             "defaultState": "Stand",
+             "transitions": [
+                 {"from": "Stand", "to": "Lying", "conditions": [{"parameter": "Injured", "mode": "if"}]},
+                 {"from": "Lying", "to": "Stand", "conditions": [{"parameter": "Injured", "mode": "ifNot"}]}]},
+            {"type": "HealAgent", "healFx": "#HealFx"},
+            {"type": "Outline", "color": "#FFFFFF"}]},
+        gun("ak", False, 0.8, 3, "#222222", 0.3),
+        gun("bomb", False, 1.2, 3, "#555555", 0.25),
+        gun("rocket", False, 1.0, 4, "#B23A48", 0.4)]})
+for name, color in [("ak", "#27AE60"), ("bomb", "#333333"), ("rocket", "#EB5757")]:
+    write(os.path.join(T, "pickup_%s.json" % name), {
+        "name": "Pickup_" + name, "tag": "Weapon",
+        "components": [
+            {"type": "PickUpWepon", "guntype": name},
+            {"type": "BoxCollider", "isTrigger": True, "size": [1.2, 1.2, 1.2], "center": [0, 0.6, 0]},
+            mesh("cylinder", "#FFFFFF55", (1.2, 0.05, 1.2), (0, 0.05, 0))],
+        "children": [{"name": "Model", "position": [0, 0.7, 0],
+                      "components": [mesh("box", color, (0.25, 0.25, 0.9))]}]})
+write(os.path.join(T, "wall.json"), {
+    "name": "EndWall",
+    "components": [mesh("box", "#BDBDBD", (16, 3, 0.6), (0, 1.5, 2.5))],
+    "children": [
+        {"name": "Finish", "tag": "Finish", "position": [0, 0, -1],
+         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [18, 3, 1.2], "center": [0, 1.5, 0]},
+                        mesh("box", "#FFFFFF", (16, 0.05, 1.2), (0, 0.03, 0))],
+         "children": [{"name": "Anchor", "position": [-2, 0, -1.5], "rotation": [0, 180, 0]}]}]})
+write(os.path.join(T, "junction.json"), {
+    "name": "Junction",
+    "components": [mesh("box", "#55595F", (16, 0.2, 16), (0, -0.1, 0))],
+    "children": [
+        {"name": "Left", "components": [mesh("box", "#E0E0E0", (0.4, 0.5, 16), (-8.2, 0.25, 0))]},
+        {"name": "Right", "components": [mesh("box", "#E0E0E0", (0.4, 0.5, 16), (8.2, 0.25, 0))]},
+        {"name": "Up", "components": [mesh("box", "#E0E0E0", (16, 0.5, 0.4), (0, 0.25, 8.2))]},
+        {"name": "Down", "components": [mesh("box", "#E0E0E0", (16, 0.5, 0.4), (0, 0.25, -8.2))]}]})
+write(os.path.join(T, "road.json"), {
+    "name": "RoadPiece",
+    "components": [mesh("box", "#5A5F66", (16, 0.2, 10), (0, -0.1, 0))],
+    "children": [
+        {"name": "Line", "components": [mesh("box", "#F2F2F2", (0.25, 0.02, 4), (0, 0.01, 0))]},
+        {"name": "EdgeLeft", "components": [mesh("box", "#E0E0E0", (0.4, 0.5, 10), (-8.2, 0.25, 0))]},
+        {"name": "EdgeRight", "components": [mesh("box", "#E0E0E0", (0.4, 0.5, 10), (8.2, 0.25, 0))]}]})
+write(os.path.join(T, "node.json"), {"name": "node", "components": [{"type": "Game.Traffic.Node"}]})
+
+# ---------------------------------------------------------------------------------------------- graph
+SPACING = 40.0
+SIZE = 7
+rng = random.Random(2026)
+nodes = []
+for z in range(SIZE):
+    for x in range(SIZE):
+        nodes.append((x, z, [x * SPACING, 0.0, z * SPACING]))
+index = {(x, z): i for i, (x, z, _) in enumerate(nodes)}
+links = {i: [] for i in range(len(nodes))}
+for (x, z), i in index.items():
+    for dx, dz in ((1, 0), (0, 1)):
+        j = index.get((x + dx, z + dz))
+        # A few missing links make the routes wind more; every node keeps at least two.
+        if j is not None and rng.random() > 0.08:
+            links[i].append(j)
+            links[j].append(i)
+graph_children = []
+for i, (x, z, pos) in enumerate(nodes):
+    graph_children.append({"name": "node%d" % i, "position": pos,
+                           "components": [{"type": "Game.Traffic.Node",
+                                           "Links": ["/Level/Graph/node%d" % j for j in links[i]]}]})
+graph = {"name": "Graph",
+         "components": [
+             {"type": "NodeSerialisableObject", "nodePrefab": "#Node",
+              "listNode": ["/Level/Graph/node%d" % i for i in range(len(nodes))]},
+             {"type": "NodeGenerator", "readSize": 10, "_roadGenerator": "#Road", "_roadNodeGenerator": "#Junction"}],
+         "children": graph_children + [{"name": "Roads"}]}
+graph["components"][1]["_rootRoads"] = "Roads"
+
+
+# ---------------------------------------------------------------------------------------------- pages
+def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return {"anchorMin": list(amin), "anchorMax": list(amax), "position": list(pos), "size": list(size),
+            "pivot": list(pivot)}
+
+
+def label(name, text, r, size=40, color="#FFFFFF", align="center"):
+    return {"name": name, "rect": r,
+            "components": [{"type": "Text", "text": text, "fontSize": size, "color": color, "alignment": align}]}
+
+
+GM = "/Game/GameManager"
+CLICK = {"target": "/Audio", "component": "AudioManager", "op": "play", "arg": "button"}
+
+
+def button(name, text, r, calls, color="#27AE60"):
+    return {"name": name, "rect": r,
+            "components": [{"type": "Image", "color": color}, {"type": "Button", "onClick": [CLICK] + calls}],
+            "children": [label("Label", text, rect((0, 0), (1, 1)), 44)]}
+
+
+full = rect((0, 0), (1, 1))
+pages = [
+    {"name": "GamePlay", "rect": full, "children": [
+        label("Level", "LEVEL 1", rect((0, 1), (1, 1), (0, -60), (0, 70), (0.5, 1)), 36),
+        label("Score", "0", rect((1, 1), (1, 1), (-30, -60), (200, 70), (1, 1)), 40, "#FFE066", "right")]},
+    {"name": "Win", "rect": full, "components": [{"type": "Image", "color": "#1B5E2099"}, sound("win", 0.7)],
+     "children": [
+         label("Title", "LEVEL COMPLETE!", rect((0, 0.6), (1, 0.6), (0, 0), (0, 120)), 56),
+         label("Score", "0", rect((0, 0.5), (1, 0.5), (0, 0), (0, 80)), 44, "#FFE066"),
+         button("Next", "NEXT LEVEL", rect((0.5, 0.25), (0.5, 0.25), (0, 0), (380, 110)),
+                [{"target": GM, "component": "GameManager", "op": "ShowAdsWin"},
+                 {"target": GM, "component": "GameManager", "op": "NextLevel"}])]},
+    {"name": "Lose", "rect": full, "components": [{"type": "Image", "color": "#7F000099"}, sound("lose", 0.7)],
+     "children": [
+         label("Title", "THE CROWD IS GONE", rect((0, 0.6), (1, 0.6), (0, 0), (0, 120)), 50),
+         button("Retry", "TRY AGAIN", rect((0.5, 0.25), (0.5, 0.25), (0, 0), (380, 110)),
+                [{"target": GM, "component": "GameManager", "op": "ShowAdsLose"},
+                 {"target": GM, "component": "GameManager", "op": "Restart"}], "#EB5757")]},
+    {"name": "Start", "rect": full, "children": [
+        label("Title", "THRONG", rect((0, 0.72), (1, 0.72), (0, 0), (0, 160)), 96, "#FFFFFF"),
+        label("Level", "LEVEL 1", rect((0, 0.62), (1, 0.62), (0, 0), (0, 70)), 44, "#FFE066"),
+        label("Hint", "drag to steer - your guns fire by themselves", rect((0, 0.4), (1, 0.4), (0, 0), (0, 60)), 24),
+        button("Play", "TAP TO PLAY", rect((0.5, 0.22), (0.5, 0.22), (0, 0), (420, 120)),
+               [{"target": GM, "component": "GameManager", "op": "StartButton"}]),
+        {"name": "Secret", "rect": rect((0, 1), (0, 1), (0, 0), (120, 120), (0, 1)),
+         "components": [{"type": "Button", "onClick": [
+             {"target": "/Canvas/AdsPanel", "component": "AdsPanelUI", "op": "Open"}]}]}]},
+    {"name": "PlusOne", "active": False, "rect": rect((0.5, 0.5), (0.5, 0.5), (0, 260), (160, 60)),
+     "components": [{"type": "Text", "text": "+1", "fontSize": 40, "color": "#FFE066"},
+                    {"type": "AnimEvents", "_content": ["."]},
+                    {"type": "Animator", "states": [{"name": "Show", "length": 0.5, "loop": False,
+                                                     "events": [{"time": 0.45, "op": "TurnOffContent"}]}],
+                     "defaultState": "Show"}]},
+    {"name": "FeedBack", "active": False, "rect": rect((0.5, 0.5), (0.5, 0.5), (0, 120), (480, 90)),
+     "components": [{"type": "Text", "text": "", "fontSize": 60},
+                    {"type": "FeedBack", "feedback_text": ".",
+                     "softNames": ["NICE", "GOOD", "COOL"], "hardNames": ["GREAT", "AWESOME", "SUPER"],
+                     "agrasiveNames": ["UNSTOPPABLE", "MASSACRE", "GODLIKE"],
+                     "softColors": ["#FFFFFF", "#A0E7E5"], "hardColors": ["#FFE066", "#FFB347"],
+                     "agresiveColors": ["#FF6B6B", "#FF3CAC"]},
+                    {"type": "AnimEvents", "_content": ["."]},
+                    {"type": "Animator", "states": [{"name": "Show", "length": 1.2, "loop": False,
+                                                     "events": [{"time": 0.0, "op": "RandomText"},
+                                                                {"time": 1.1, "op": "TurnOffContent"}]}],
+                     "defaultState": "Show"}]},
+    {"name": "AdsPanel", "active": False, "rect": rect((0.1, 0.25), (0.9, 0.75)),
+     "components": [{"type": "Image", "color": "#000000DD"},
+                    {"type": "AdsPanelUI", "enableAds": "EnableAds", "isRewardedAd": "Rewarded",
+                     "adsInLose": "AdsInLose", "rewardAdUnitID": "RewardId", "interstitialAdUnitID": "InterstitialId",
+                     "bannerAdId": "BannerId"},
+                    {"type": "AnimEvents", "_content": ["."]}],
+     "children": [
+         label("Heading", "ADS IN FORCE", rect((0, 1), (1, 1), (0, -40), (0, 60), (0.5, 1)), 34),
+         {"name": "EnableAds", "rect": rect((0, 0.75), (1, 0.75), (0, 0), (0, 50)),
+          "components": [{"type": "Toggle"}, {"type": "Text", "text": "enable ads", "fontSize": 26}]},
+         {"name": "Rewarded", "rect": rect((0, 0.65), (1, 0.65), (0, 0), (0, 50)),
+          "components": [{"type": "Toggle"}, {"type": "Text", "text": "rewarded on win", "fontSize": 26}]},
+         {"name": "AdsInLose", "rect": rect((0, 0.55), (1, 0.55), (0, 0), (0, 50)),
+          "components": [{"type": "Toggle"}, {"type": "Text", "text": "ads on lose", "fontSize": 26}]},
+         label("RewardId", "", rect((0, 0.42), (1, 0.42), (0, 0), (0, 40)), 22),
+         label("InterstitialId", "", rect((0, 0.34), (1, 0.34), (0, 0), (0, 40)), 22),
+         label("BannerId", "", rect((0, 0.26), (1, 0.26), (0, 0), (0, 40)), 22),
+         button("Close", "CLOSE", rect((0.5, 0.08), (0.5, 0.08), (0, 0), (240, 70)),
+                [{"target": "/Canvas/AdsPanel", "component": "AnimEvents", "op": "TurnOffContent"}], "#555555")]},
+]
+
+canvas = {"name": "Canvas",
+          "components": [
+              {"type": "Canvas"},
+              {"type": "UiManager", "plusOne": "PlusOne", "feedBack": "FeedBack",
+               "pages": ["GamePlay", "Win", "Lose", "Start"],
+               "levels": ["Start/Level", "GamePlay/Level"], "scores": ["GamePlay/Score", "Win/Score"]}],
+          "children": pages}
+
+# ---------------------------------------------------------------------------------------------- scene
+SOUNDS = [{"name": n, "clip": n, "volume": v} for n, v in
+          [("shot", 0.3), ("hit", 0.5), ("agentLost", 0.6), ("recruit", 0.7), ("pickup", 0.7), ("win", 0.8),
+           ("lose", 0.8), ("button", 0.6)]]
+
+scene = {
+    "scene": "Game",
+    "templates": {
+        "Agent": "../templates/agent.json", "Enemy": "../templates/enemy.json", "Node": "../templates/node.json",
+        "Road": "../templates/road.json", "Junction": "../templates/junction.json", "Wall": "../templates/wall.json",
+        "Recruit": "../templates/recruit.json", "Obstacle": "../templates/obstacle.json",
+        "Spikes": "../templates/obstacle_spikes.json", "PickupAk": "../templates/pickup_ak.json",
+        "PickupBomb": "../templates/pickup_bomb.json", "PickupRocket": "../templates/pickup_rocket.json"},
+    "objects": [
+        {"name": "Audio", "components": [{"type": "AudioManager", "mixerGroup": "sfx", "sounds": SOUNDS}]},
+        {"name": "Game", "children": [
+            {"name": "GameManager", "components": [
+                {"type": "GameManager", "_uiCam": "/Game/MenuCamera", "_followCam": "/Game/FollowCamera",
+                 "_playerHolder": "/Game/Holder", "feedBackLenght": 20}]},
+            {"name": "MenuCamera", "components": [
+                {"type": "VirtualCamera", "priority": 10, "follow": "/Game/Holder", "offset": [6, 5, 9],
+                 "lookOffset": [0, 0.5, -2], "damping": 0.5, "fieldOfView": 55}]},
+            {"name": "FollowCamera", "active": False, "components": [
+                {"type": "VirtualCamera", "priority": 20, "follow": "/Game/Holder", "offset": [0, 9, 9],
+                 "lookOffset": [0, 0, -7], "damping": 0.25, "fieldOfView": 60}]},
+            {"name": "Sun", "rotation": [55, -30, 0], "components": [
+                {"type": "Light", "intensity": 1.2}, {"type": "RandomLight", "_light": "."}]},
+            {"name": "Holder", "components": [
+                {"type": "PathFollower", "pathV": "/Level/Route", "resetOnGameReset": True, "speed": 0,
+                 "move": False, "endOfPathInstruction": "Stop", "smouthRotation": True, "dampping": 6}],
+             "children": [
+                 {"name": "Crowd", "tag": "Crowd", "rotation": [0, 180, 0], "components": [
+                     {"type": "Crawd", "_agent": "#Agent", "follower": "/Game/Holder", "noise": 0.6}]}]},
+            {"name": "Enemies", "components": [
+                {"type": "EnemySpawner", "enemy": "#Enemy", "enemiesToInstaniate": 6, "timeToSpownEnemy": 1.6}]},
+            {"name": "Ads", "components": [
+                {"type": "AdsGameMobile", "useRemoteAds": False, "enableAds": True, "adsInWin": True,
+                 "adsInLose": True, "isRewardedAdInWin": False, "isRewardedAdInLose": False, "isBannerAd": False,
+                 "interstitialAdUnitID": "test-interstitial", "rewardAdUnitID": "test-rewarded",
+                 "bannerAdId": "test-banner"}]}]},
+        {"name": "Level", "children": [
+            graph,
+            {"name": "Route", "components": [
+                {"type": "PathReload", "createOnStart": False},
+                {"type": "NodesPath", "nodeSerialisable": "/Level/Graph", "spawner": "/Level/Track", "nodesLoop": 9,
+                 "pointToAdd": 6}]},
+            {"name": "Track", "components": [
+                {"type": "Spawner", "densityObsticalesAmount": 0.045, "weaponDensity": 0.02, "weaponYoffset": 0,
+                 "obsticaleYoffset": 0, "enjuredOfset": 0, "roadWidth": 5.5, "_wall": "#Wall",
+                 "_enjured": "#Recruit", "_weapons": ["#PickupAk", "#PickupBomb", "#PickupRocket"],
+                 "_obsticale": ["#Obstacle", "#Spikes"]}]}]},
+        canvas]}
+
+write(os.path.join(ROOT, "scenes", "Game.json"), scene)
+print("wrote", os.path.join(ROOT, "scenes", "Game.json"))
