@@ -214,16 +214,6 @@ bool AdKitSim::BeginShow(AdNetwork network, AdFormat format, const std::string& 
   return true;
 }
 
-void AdKitSim::AbortShow(int showToken) {
-  SimState& s = S();
-  if (!s.showing || s.show.token != showToken) return;
-  Cancel(s.show.autoCloseJob);
-  s.showing = false;
-  s.show = Show{};
-}
-
-int AdKitSim::CurrentShowToken() { return S().showing ? S().show.token : 0; }
-
 int AdKitSim::NewBannerOwner() { return ++S().nextBannerOwner; }
 
 void AdKitSim::PutBanner(int owner, AdNetwork network, const std::string& adUnitId, bool top) {

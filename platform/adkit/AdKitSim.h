@@ -72,9 +72,6 @@ class AdKitSim {
   };
   // Puts a full-screen ad up; false when one is already showing. Callbacks come from the frame.
   static bool BeginShow(AdNetwork network, AdFormat format, const std::string& adUnitId, ShowCallbacks callbacks);
-  // Takes the ad down without any callback (its kit object was destroyed). `token` is BeginShow's count.
-  static void AbortShow(int showToken);
-  static int CurrentShowToken();
 
   // The banner strip shows the banner of the last owner that put one up. Owners are ids from NewBannerOwner.
   static int NewBannerOwner();

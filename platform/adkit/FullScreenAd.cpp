@@ -10,7 +10,6 @@ struct FullScreenAd::State {
   bool loaded = false;
   bool used = false;  // shown once; a full-screen ad object is not reusable
   int loadJob = 0;
-  int showToken = 0;
   AdEvent loadedEvent, failedEvent, openingEvent, closedEvent;
 };
 
@@ -73,10 +72,7 @@ void FullScreenAd::Show() {
     if (auto st = weak.lock()) Raise(st, &State::openingEvent);
   };
   callbacks.ended = [weak](bool /*watched*/) {
-    auto st = weak.lock();
-    if (!st) return;
-    st->showToken = 0;
-    Raise(st, &State::closedEvent);
+    if (auto st = weak.lock()) Raise(st, &State::closedEvent);
   };
   if (!AdKitSim::BeginShow(AdNetwork::Primary, s.sender.format, s.sender.adUnitId, std::move(callbacks))) {
     Log::Warning(std::string("Ad kit: another ad is on the screen; ") + KindName(s.sender.format) + " '" +
@@ -85,7 +81,6 @@ void FullScreenAd::Show() {
   }
   s.loaded = false;
   s.used = true;
-  s.showToken = AdKitSim::CurrentShowToken();
 }
 
 void FullScreenAd::Destroy() {
@@ -95,8 +90,6 @@ void FullScreenAd::Destroy() {
   s.loaded = false;
   AdKitSim::Cancel(s.loadJob);
   s.loadJob = 0;
-  AdKitSim::AbortShow(s.showToken);
-  s.showToken = 0;
   s.loadedEvent.Clear();
   s.failedEvent.Clear();
   s.openingEvent.Clear();

@@ -23,7 +23,8 @@ class FullScreenAd {
   bool IsLoaded() const;
   // Puts the loaded ad on the screen; ignored (with a warning) when nothing is loaded or another ad shows.
   void Show();
-  // Releases the ad; a shown ad is taken down without a closed event. The object stays usable for nothing.
+  // Releases the ad and drops its events. An ad on the screen stays there until the player closes it, as
+  // with a real kit; its closed event is not raised.
   void Destroy();
   bool IsDestroyed() const;
 

@@ -163,6 +163,21 @@ TEST_F(KitTest, DestroyedAdsAndListenersHearNothing) {
   EXPECT_TRUE(AltAdKit::IsReady("p")) << "the content still loaded; only the listener is gone";
 }
 
+TEST_F(KitTest, AShownAdOutlivesItsObjectButRaisesNothing) {
+  auto ad = std::make_unique<InterstitialAd>("inter");
+  int closed = 0;
+  ad->OnAdClosed().Subscribe([&](const AdEventSender&, const AdEventArgs&) { ++closed; });
+  ad->LoadAd(AdRequest::Builder().Build());
+  frames.RunSeconds(1.1);
+  ad->Show();
+  ad.reset();
+  EXPECT_TRUE(AdKitSim::Screen().showing) << "the player still sees the ad";
+  AdKitSim::Close();
+  frames.Run(2);
+  EXPECT_EQ(closed, 0);
+  EXPECT_FALSE(AdKitSim::Screen().showing);
+}
+
 TEST_F(KitTest, AltKitHoldsLoadsUntilInitialisedAndReportsShows) {
   Recorder r;
   AltAdKit::Load("early", &r);
