@@ -90,7 +90,7 @@ write(os.path.join(T, "agent.json"), {
              "defaultState": "Run",
              "transitions": [{"from": "any", "to": "Cheer",
                               "conditions": [{"parameter": "IsShootingFinish", "mode": "if"}]}]}]},
-        gun("ak", True, 0.8, 3, "#222222", 0.3),
+        gun("ak", True, 0.6, 3, "#222222", 0.3),
         gun("bomb", False, 1.2, 3, "#555555", 0.25),
         gun("rocket", False, 1.0, 4, "#B23A48", 0.4)]})
 
@@ -98,8 +98,8 @@ write(os.path.join(T, "agent.json"), {
 write(os.path.join(T, "enemy.json"), {
     "name": "Enemy",
     "components": [
-        {"type": "EnemyMovement", "roadWidth": 4, "enemyDistance": 30, "enemyAttackDistance": 2.5, "_speed": 6.5},
-        {"type": "EnemyFollower", "speed": 6, "move": True, "smouthRotation": True, "dampping": 8},
+        {"type": "EnemyMovement", "roadWidth": 4, "enemyDistance": 30, "enemyAttackDistance": 1.5, "_speed": 5.6},
+        {"type": "EnemyFollower", "speed": 5.5, "move": True, "smouthRotation": True, "dampping": 8},
         {"type": "Animator", "parameters": [{"name": "anim", "type": "int"}],
          "states": [{"name": "Idle"}, {"name": "Run"}, {"name": "Dead", "loop": False}],
          "defaultState": "Idle",
@@ -112,7 +112,7 @@ write(os.path.join(T, "enemy.json"), {
         {"name": "Detection", "tag": "Enemy", "components": [
             {"type": "EnemyDetection"},
             {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.35, "height": 1.6, "center": [0, 0.8, 0]},
-            {"type": "Enemy", "_damageToDie": 1.5}]},
+            {"type": "Enemy", "_damageToDie": 0.5}]},
         {"name": "Enemy", "tag": "Enemy", "components": [
             mesh("capsule", "#D63B3B", (0.6, 0.8, 0.6), (0, 0.8, 0))]}]})
 
@@ -152,7 +152,7 @@ write(os.path.join(T, "recruit.json"), {
                  {"from": "Lying", "to": "Stand", "conditions": [{"parameter": "Injured", "mode": "ifNot"}]}]},
             {"type": "HealAgent", "healFx": "#HealFx"},
             {"type": "Outline", "color": "#FFFFFF"}]},
-        gun("ak", False, 0.8, 3, "#222222", 0.3),
+        gun("ak", False, 0.6, 3, "#222222", 0.3),
         gun("bomb", False, 1.2, 3, "#555555", 0.25),
         gun("rocket", False, 1.0, 4, "#B23A48", 0.4)]})
 for name, color in [("ak", "#27AE60"), ("bomb", "#333333"), ("rocket", "#EB5757")]:
@@ -349,7 +349,7 @@ scene = {
                  {"name": "Crowd", "tag": "Crowd", "rotation": [0, 180, 0], "components": [
                      {"type": "Crawd", "_agent": "#Agent", "follower": "/Game/Holder", "noise": 0.6}]}]},
             {"name": "Enemies", "components": [
-                {"type": "EnemySpawner", "enemy": "#Enemy", "enemiesToInstaniate": 6, "timeToSpownEnemy": 1.6}]},
+                {"type": "EnemySpawner", "enemy": "#Enemy", "enemiesToInstaniate": 2, "timeToSpownEnemy": 3.2}]},
             {"name": "Ads", "components": [
                 {"type": "AdsGameMobile", "useRemoteAds": False, "enableAds": True, "adsInWin": True,
                  "adsInLose": True, "isRewardedAdInWin": False, "isRewardedAdInLose": False, "isBannerAd": False,
