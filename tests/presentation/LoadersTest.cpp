@@ -53,6 +53,8 @@ TEST_F(LoaderFixture, BarFillsFromATenthWhileTheSceneLoadsThenActionThenActiveSc
   loader.sceneName = "Game";
   loader.timeToStar = 0.5f;
   loader.loadOnstar = true;
+  // Additive, so the loaded scene becomes active only through the loader (a single load activates it itself).
+  loader.mode = LoadSceneMode::Additive;
   // Set in code as the data would: the bar, and an action on the persistent probe.
   const_cast<Ref<FloatValue>&>(loader.progressValue) = Ref<FloatValue>(&bar);
   loader.endAction.calls.push_back(EventCall{keeper.ref(), "LoaderTestOrderProbe", "Finished", {}});
