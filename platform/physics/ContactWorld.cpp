@@ -210,7 +210,7 @@ void ContactWorld::UpdateGrid() {
     const Vec3 e = _bounds[id].max - _bounds[id].min;
     sum += std::max(e.x, std::max(e.y, e.z));
   }
-  const float wanted = _ids.empty() ? 1.0f : std::max(float(sum / double(_ids.size())) * 2.5f, 1e-3f);
+  const float wanted = _ids.empty() ? 1.0f : std::max(float(sum / double(_ids.size())) * 1.5f, 1e-3f);
   const float cell = _grid.cellSize();
   if (cell == 0.0f || wanted > cell * 2.0f || wanted < cell * 0.5f || _grid.entryCount() > _grid.bucketCount() * 2) {
     _grid.Reset(wanted, _ids.size() * 4);
