@@ -34,8 +34,8 @@ void Agents::Start() {
 
 void Agents::SetactiveTheGun(int gunNum) {
   if (gunNum < 0 || gunNum >= static_cast<int>(wepons.size())) {
-    eng::Log::Error("Agents on '" + gameObject().Path() + "': no gun slot " + std::to_string(gunNum) + " (wepons lists " +
-                    std::to_string(wepons.size()) + ")");
+    eng::Log::Error("Agents on '" + gameObject().Path() + "': no gun slot " + std::to_string(gunNum) +
+                    " (wepons lists " + std::to_string(wepons.size()) + ")");
     return;
   }
   if (wepons[gunNum].wepons) wepons[gunNum].wepons->SetActive(true);

@@ -13,9 +13,11 @@ class Animator;
 class Agents : public eng::Component {
  public:
   struct GunType {
-    std::string name;                     // designer label only
-    eng::Ref<eng::SceneObject> wepons;    // the model, shown or hidden as a whole
-    static void Reflect(eng::RecordBuilder<GunType>& r) { r.Field("name", &GunType::name).Field("wepons", &GunType::wepons); }
+    std::string name;                   // designer label only
+    eng::Ref<eng::SceneObject> wepons;  // the model, shown or hidden as a whole
+    static void Reflect(eng::RecordBuilder<GunType>& r) {
+      r.Field("name", &GunType::name).Field("wepons", &GunType::wepons);
+    }
   };
 
   bool isfinished = false;

@@ -13,8 +13,10 @@ void AnimEvents::Reflect(eng::TypeBuilder<AnimEvents>& t) {
 }
 
 void AnimEvents::MoveUp() {
-  if (auto* anim = GetComponent<eng::Animator>()) anim->SetTrigger("MoveUp");
-  else eng::Log::Warning("AnimEvents on '" + gameObject().Path() + "': MoveUp needs an Animator on the same object");
+  if (auto* anim = GetComponent<eng::Animator>())
+    anim->SetTrigger("MoveUp");
+  else
+    eng::Log::Warning("AnimEvents on '" + gameObject().Path() + "': MoveUp needs an Animator on the same object");
 }
 
 void AnimEvents::ShowContent() {

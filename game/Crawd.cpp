@@ -51,7 +51,8 @@ void Crawd::Reflect(eng::TypeBuilder<Crawd>& t) {
 void Crawd::OnValidate(eng::Validation& v) {
   if (!_agent) v.Error("_agent (the agent template) is not set");
   if (!follower) v.Error("follower (the crowd's road follower) is not set");
-  if (noise < 0.0f || noise > 2.5f) v.Warning("noise " + std::to_string(noise) + " is outside the slider range 0 to 2.5");
+  if (noise < 0.0f || noise > 2.5f)
+    v.Warning("noise " + std::to_string(noise) + " is outside the slider range 0 to 2.5");
   if (_distanceBetwenPlayers <= 0.0f) v.Warning("_distanceBetwenPlayers is not positive: agents will overlap");
 }
 
@@ -128,8 +129,7 @@ void Crawd::AddAgent(eng::SceneObject& agent) {
     agent.transform().SetParent(&transform(), true);
     const int n = static_cast<int>(bigList.size());
     const eng::Vec3 jitter = Jitter();
-    eng::DOLocalMove(agent.transform(), eng::Vec3(d * c + jitter.x, 0.0f, d * (1 - n) + jitter.z),
-                     kRecruitMoveSeconds);
+    eng::DOLocalMove(agent.transform(), eng::Vec3(d * c + jitter.x, 0.0f, d * (1 - n) + jitter.z), kRecruitMoveSeconds);
     agent.transform().SetRotation(transform().rotation());
     ++currantNumberOfplayers;
     bigList.back().push_back(agent.ref());
@@ -160,8 +160,7 @@ void Crawd::TestTheMatrice() {
           Slot a = bigList[k + 1][j];
           bigList[k][j] = a;
           const eng::Vec3 jitter = Jitter();
-          eng::DOLocalMove(a->transform(),
-                           eng::Vec3(d * j + jitter.x, 0.0f, -d * static_cast<float>(k) + jitter.z),
+          eng::DOLocalMove(a->transform(), eng::Vec3(d * j + jitter.x, 0.0f, -d * static_cast<float>(k) + jitter.z),
                            kRegroupSeconds);
           bigList[k + 1][j].Reset();
           moved = true;
@@ -242,8 +241,8 @@ void Crawd::CheckDie() {
     }
   }
   // An agent killed this frame is still in the scene until the frame ends, but it is dead already.
-  const bool firstFinisherAlive = !finishLine.empty() && !finishLine[0].empty() && finishLine[0][0] &&
-                                  !finishLine[0][0]->isDestroyPending();
+  const bool firstFinisherAlive =
+      !finishLine.empty() && !finishLine[0].empty() && finishLine[0][0] && !finishLine[0][0]->isDestroyPending();
   if (gm->onfinishLine && firstFinisherAlive) {
     auto* spawner = eng::Runtime::Get().FindObjectOfType<EnemySpawner>();
     // Counting live entries: an enemy destroyed without being listed out must not hold the win back forever.
@@ -264,8 +263,8 @@ void Crawd::FinishLine(eng::SceneObject& agent, eng::Transform& parentfinishLine
     isfinish = false;
   }
   ++_NumberFinishLinePlayers;
-  if (_curantFinishLinePlayers < _NumberFinishLinePlayers &&
-      static_cast<int>(finishLine.back().size()) > kFinishRowLength - 1) {
+  const bool lastRowFull = static_cast<int>(finishLine.back().size()) >= kFinishRowLength;
+  if (_curantFinishLinePlayers < _NumberFinishLinePlayers && lastRowFull) {
     finishLine.emplace_back();
     eng::Log::Info("entred");
   }
@@ -283,8 +282,7 @@ void Crawd::FinishLine(eng::SceneObject& agent, eng::Transform& parentfinishLine
 
 void Crawd::ActivateWhepon(eng::SceneObject& col) {
   const PickUpWepon* pickup = col.GetComponent<PickUpWepon>();
-  if (!pickup)
-    eng::Log::Error("Crawd: weapon pickup '" + col.Path() + "' has no PickUpWepon, so no gun is switched");
+  if (!pickup) eng::Log::Error("Crawd: weapon pickup '" + col.Path() + "' has no PickUpWepon, so no gun is switched");
   for (int i = 0; pickup && i < transform().childCount(); ++i) {
     const int slot = GunSlotOf(pickup->guntype);
     if (slot < 0) continue;

@@ -35,9 +35,12 @@ void FeedBack::RandomText() {
   GameManager* gm = GameManager::instance;
   if (!gm) return;
   const int s = gm->ScoreAchived();
-  if (s < 20) PickFrom(softNames, softColors);
-  else if (s >= 41 && s <= 79) PickFrom(hardNames, hardColors);
-  else if (s >= 81) PickFrom(agrasiveNames, agresiveColors);
+  if (s < 20)
+    PickFrom(softNames, softColors);
+  else if (s >= 41 && s <= 79)
+    PickFrom(hardNames, hardColors);
+  else if (s >= 81)
+    PickFrom(agrasiveNames, agresiveColors);
   // 20 to 40 and exactly 80 keep the label as it is.
 }
 

@@ -44,7 +44,8 @@ void GameManager::Reflect(eng::TypeBuilder<GameManager>& t) {
 }
 
 void GameManager::OnValidate(eng::Validation& v) {
-  if (!_playerHolder) v.Error("_playerHolder (the object that carries the crowd along the road) is not set");
+  if (!_playerHolder)
+    v.Error("_playerHolder (the object that carries the crowd along the road) is not set");
   else if (!_playerHolder->gameObject().GetComponent<PathFollower>())
     v.Error("_playerHolder '" + _playerHolder->gameObject().Path() + "' has no PathFollower");
   if (!_uiCam) v.Warning("_uiCam is not set: the menu camera will not be switched off on start");
@@ -84,7 +85,8 @@ void GameManager::StartButton() {
     road->move = true;
     road->speed = kRoadSpeed;
   } else {
-    eng::Log::Error("GameManager on '" + gameObject().Path() + "': _playerHolder has no PathFollower, so the crowd cannot run");
+    eng::Log::Error("GameManager on '" + gameObject().Path() +
+                    "': _playerHolder has no PathFollower, so the crowd cannot run");
   }
   if (UiManager::instance) UiManager::instance->UpdatePages(PageType::GamePlay);
 }

@@ -98,7 +98,7 @@ TEST_F(CrowdSteering, StepScalesWithFixedStepFrameTimeAndSpeedSquared) {
     float pixels;
   };
   const std::vector<Case> cases = {
-      {1.0 / 60, 0.02f, 8, 30}, {1.0 / 30, 0.02f, 8, 30}, {1.0 / 60, 0.01f, 8, 30},
+      {1.0 / 60, 0.02f, 8, 30}, {1.0 / 30, 0.02f, 8, 30},  {1.0 / 60, 0.01f, 8, 30},
       {1.0 / 60, 0.02f, 4, 30}, {1.0 / 60, 0.02f, 8, -45},
   };
   for (const Case& c : cases) {
@@ -269,9 +269,8 @@ TEST_F(CrowdSteering, PickupSwitchesEveryCrowdAgentAndLocksForTwoSeconds) {
     PickUpWepon::GunsType type;
     int slot;
   };
-  for (const Case& c : std::vector<Case>{{PickUpWepon::GunsType::rocket, 2},
-                                         {PickUpWepon::GunsType::bomb, 1},
-                                         {PickUpWepon::GunsType::ak, 0}}) {
+  for (const Case& c : std::vector<Case>{
+           {PickUpWepon::GunsType::rocket, 2}, {PickUpWepon::GunsType::bomb, 1}, {PickUpWepon::GunsType::ak, 0}}) {
     crowd->ActivateWhepon(Pickup(c.type));
     EXPECT_EQ(crowd->currantGun, c.slot);
     for (auto& row : crowd->bigList)

@@ -57,8 +57,10 @@ TEST_F(GameFlow, ResetFromAnyStateClearsTheFlagsOnly) {
     gm->onfinishLine = state >= 1;
     gm->isWon = state == 2;
     gm->isLost = state == 3;
-    if (state % 2) gm->Restart();
-    else gm->BackHome();
+    if (state % 2)
+      gm->Restart();
+    else
+      gm->BackHome();
     EXPECT_FALSE(gm->isGameStart || gm->onfinishLine || gm->isWon || gm->isLost) << "state " << state;
   }
   EXPECT_EQ(gm->ScoreAchived(), 10);  // kept until the next start
@@ -184,7 +186,8 @@ TEST(LevelAcrossLaunches, LevelReachedSurvivesQuittingAndStartingAgain) {
     {
       Runtime rt;
       test::FrameDriver frames{rt};
-      if (!SceneLoader::LoadSceneFile(Fixture("run.json")).ok) code = 2;
+      if (!SceneLoader::LoadSceneFile(Fixture("run.json")).ok)
+        code = 2;
       else {
         frames.Run(1);
         if (GameManager::instance->ActiveLevel() != 1) code = 3;

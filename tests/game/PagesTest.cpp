@@ -214,10 +214,17 @@ TEST_F(FeedBackFixture, ScoreTiers) {
     Color32 color;
   };
   const std::vector<Case> cases = {
-      {0, {"nice"}, kSoft},         {7, {"nice"}, kSoft},         {19, {"nice"}, kSoft},
-      {20, {}, {}},                 {30, {}, {}},                 {40, {}, {}},
-      {41, {"great", "super"}, kHard}, {55, {"great", "super"}, kHard}, {79, {"great", "super"}, kHard},
-      {80, {}, {}},                 {81, {"insane", "brutal", "savage"}, kAngry},
+      {0, {"nice"}, kSoft},
+      {7, {"nice"}, kSoft},
+      {19, {"nice"}, kSoft},
+      {20, {}, {}},
+      {30, {}, {}},
+      {40, {}, {}},
+      {41, {"great", "super"}, kHard},
+      {55, {"great", "super"}, kHard},
+      {79, {"great", "super"}, kHard},
+      {80, {}, {}},
+      {81, {"insane", "brutal", "savage"}, kAngry},
       {90, {"insane", "brutal", "savage"}, kAngry},
   };
   for (const Case& c : cases) {
