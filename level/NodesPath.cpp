@@ -103,7 +103,7 @@ NodesPath::Attempt NodesPath::ChooseRoute() {
   if (!first) return Attempt::Broken;
   _randomNodes.emplace_back(first);
   visited.insert(first);
-  if (first->Links.empty()) return Attempt::Broken;
+  if (first->Links.empty()) return Attempt::Unlinked;
 
   _randomStartNode = eng::Random::Range(0, static_cast<int>(first->Links.size()));
   Node* second = first->Links[static_cast<size_t>(_randomStartNode)].Get();
@@ -154,10 +154,10 @@ void NodesPath::CreateNods() {
   }
 
   std::vector<eng::Ref<Node>> best;  // the longest repeat-free route of the thrown-away attempts
-  std::unordered_set<const Node*> reportedDeadEnds;
+  std::unordered_set<const Node*> reportedUnlinked;
   int thrownAway = 0;
   bool done = false;
-  for (int attempt = 0; attempt < kMaxRouteAttempts && !done; ++attempt) {
+  for (int attempt = 0; attempt < kMaxRouteAttempts; ++attempt) {
     _randomNodes.clear();
     const Attempt result = ChooseRoute();
     if (result == Attempt::Done) {
@@ -166,9 +166,8 @@ void NodesPath::CreateNods() {
     }
     if (result == Attempt::Repeat) {
       ++thrownAway;
-    } else if (!_randomNodes.empty() && _randomNodes.back() && _randomNodes.back()->Links.empty() &&
-               _randomNodes.size() == 1 && reportedDeadEnds.insert(_randomNodes.back().Get()).second) {
-      eng::Log::Warning(where + ": start node '" + _randomNodes.back()->gameObject().name +
+    } else if (result == Attempt::Unlinked && reportedUnlinked.insert(_randomNodes[0].Get()).second) {
+      eng::Log::Warning(where + ": start node '" + _randomNodes[0]->gameObject().name +
                         "' has no links; another start is drawn");
     }
     std::unordered_set<const Node*> seen;

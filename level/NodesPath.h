@@ -67,7 +67,9 @@ class NodesPath : public eng::Component, public eng::DebugDrawSource {
   static void Reflect(eng::TypeBuilder<NodesPath>& t);
 
  private:
-  enum class Attempt { Done, Repeat, Broken };
+  // Done: a route without repeats. Repeat: an untested draw came back to a route node. Unlinked: the start
+  // has no links. Broken: a link or list entry refers to a node that is gone.
+  enum class Attempt { Done, Repeat, Unlinked, Broken };
   // One random walk into _randomNodes.
   Attempt ChooseRoute();
   void GeneratePath();

@@ -9,6 +9,7 @@
 #include "game/Crawd.h"
 #include "game/GameManager.h"
 #include "paths/PathFollower.h"
+#include "platform/data/SceneLoader.h"
 
 using namespace level_test;
 using eng::Vec3;
@@ -441,6 +442,42 @@ TEST_F(NodesPathTest, GraphsThatCannotGiveAnyRouteReportAndBuildNothing) {
     EXPECT_TRUE(np._timesNodes.empty());
     EXPECT_EQ(np.GetNodeTimeOfPlayer(), 0.0f);
   }
+}
+
+// --- A level from data -----------------------------------------------------------------------------------
+
+TEST(NodesPathSceneTest, ALevelLoadedFromDataGetsARouteRoadAndTrackBeforeTheFirstFrame) {
+  eng::Runtime rt;
+  eng::test::FrameDriver frames{rt};
+  eng::Random::InitState(8);
+  eng::LoadResult r = eng::SceneLoader::LoadSceneFile(eng::test::SourcePath("tests/fixtures/level/level_scene.json"));
+  ASSERT_TRUE(r.ok) << r.Message();
+  frames.Run(1);
+  ASSERT_NE(NodesPath::instance, nullptr);
+  NodesPath& np = *NodesPath::instance;
+  auto* graph = rt.FindObjectOfType<NodeSerialisableObject>();
+  ASSERT_NE(graph, nullptr);
+  ExpectValidRoute(np, *graph, 8);
+  ASSERT_NE(np.pathReload(), nullptr);
+  ASSERT_NE(np.pathReload()->path(), nullptr);
+  auto* spawner = rt.FindObjectOfType<Spawner>();
+  ASSERT_NE(spawner, nullptr);
+  ASSERT_FALSE(spawner->_obsticalesList.empty());
+  EXPECT_EQ(spawner->_obsticalesList[0]->name, "Wall");
+  EXPECT_NEAR(eng::Distance(spawner->_obsticalesList[0]->transform().position(), np._randomNodes.back()->position()),
+              0.0f, 1e-4f);
+  // Every stretch but the first and the last is filled (30 long at 0.05: two of each).
+  const size_t filled = np._randomNodes.size() > 3 ? np._randomNodes.size() - 3 : 0;
+  EXPECT_EQ(spawner->_enjuredPlayers.size(), 2 * filled);
+  EXPECT_EQ(spawner->_weaponsCollected.size(), 2 * filled);
+
+  // A game reset replaces all of it in place.
+  const auto oldWall = spawner->_obsticalesList[0];
+  GameManager::OnGameReset.Invoke();
+  frames.Run(1);
+  EXPECT_FALSE(oldWall);
+  ExpectValidRoute(np, *graph, 8);
+  EXPECT_TRUE(spawner->_obsticalesList[0]);
 }
 
 }  // namespace
