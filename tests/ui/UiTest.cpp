@@ -1,6 +1,7 @@
 // The UI model: layout of rectangles on screen, and pointer presses reaching buttons and toggles.
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
 #include "platform/ui/UiElements.h"
