@@ -10,5 +10,7 @@ class PickUpWepon : public eng::Component {
 
   GunsType guntype = GunsType::bomb;
 
+  void OnValidate(eng::Validation& v) override;
+
   static void Reflect(eng::TypeBuilder<PickUpWepon>& t);
 };

@@ -81,7 +81,7 @@ void Weapon::Shooting() {
 void Weapon::OnValidate(eng::Validation& v) {
   if (isOntheGround) return;  // a gun lying on the road never fires
   if (_shoots <= 0.0f) v.Warning("'_shoots' is not positive: the gun will never fire");
-  if (!_shootingPoint) v.Error("no muzzle set (field '_shootingPoint')");
+  if (!_shootingPoint) v.Warning("no muzzle set (field '_shootingPoint'): bullets leave from the gun itself");
   const int slot = GunSlotOf(guntype);
   if (slot < 0) {
     v.Error("'guntype' " + std::to_string(static_cast<int>(guntype)) + " is not a gun type");
