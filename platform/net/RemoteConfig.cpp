@@ -7,6 +7,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/net/HttpRequest.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/net/WebHttpRequest.h"
+#endif
 #include "platform/net/Reachability.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
@@ -119,8 +122,7 @@ void RemoteConfig::FetchConfigs(const Json& userAttributes, const Json& appAttri
   auto fetch = std::make_unique<Fetch>();
   std::weak_ptr<LifeToken> life = _life;
   RemoteConfig* self = this;
-  fetch->thread = std::thread([request = fetch->request, done = fetch->done, url, body, cachePath, options,
-                               refused, life, self] {
+  auto work = [request = fetch->request, done = fetch->done, url, body, cachePath, options, refused, life, self] {
     Outcome outcome = Run(*request, url, body, cachePath, options);
     if (!refused.empty()) outcome.error = refused;
     if (!outcome.cancelled) {
@@ -130,7 +132,15 @@ void RemoteConfig::FetchConfigs(const Json& userAttributes, const Json& appAttri
       });
     }
     done->store(true);
-  });
+  };
+#ifdef __EMSCRIPTEN__
+  // No threads in the browser: the request goes out on the browser's fetch and the same work runs on the main
+  // thread once the answer is in.
+  FetchThen(fetch->request, url, body, "application/json",
+            HttpOptions{options.connectTimeoutMs, options.totalTimeoutMs, options.maxAnswerBytes}, std::move(work));
+#else
+  fetch->thread = std::thread(std::move(work));
+#endif
   _fetches.push_back(std::move(fetch));
   ++_pending;
 }

@@ -1,0 +1,618 @@
+#include "platform/app/WebFrontend.h"
+
+// Guide: RunWebPage reads the query and builds one WebApp, then returns; the browser calls Frame once per
+// display frame. Input arrives between frames through html5 callbacks and is queued for the next frame.
+// With ?headless=1 the same director runs without drawing, as many fixed-step frames per browser frame as
+// fit in a few milliseconds, so a seeded level gives the same level line as `throng --headless`.
+#include <AL/alc.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "platform/adkit/AdKitSim.h"
+#include "platform/app/GameDirector.h"
+#include "platform/app/HeadlessFrontend.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Input.h"
+#include "platform/scene/Runtime.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/storage/WebStorageBackend.h"
+#include "platform/ui/UiElements.h"
+#include "platform/ui/UiLayout.h"
+
+extern "C" {
+// Emscripten's OpenAL has the pause extension under these names.
+void emscripten_alcDevicePauseSOFT(ALCdevice* device);
+void emscripten_alcDeviceResumeSOFT(ALCdevice* device);
+}
+
+namespace eng {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+// Phones report up to 3 or 4 device pixels per CSS pixel; beyond 2 the fill cost grows and nobody sees it.
+constexpr double kMaxPixelRatio = 2.0;
+// Headless pages: game frames per browser frame stop after this much wall time, so the page stays live.
+constexpr double kHeadlessSliceMs = 12.0;
+
+// (No backslashes in EM_JS code: the macro that carries it to JavaScript drops them.)
+EM_JS(char*, PageQuery, (), {
+  var q = (self.location && self.location.search) ? self.location.search.substring(1) : "";
+  var size = lengthBytesUTF8(q) + 1;
+  var out = _malloc(size);
+  stringToUTF8(q, out, size);
+  return out;
+});
+
+// Shows a failure on the page and in the console; the page has nothing else to show then.
+EM_JS(void, ShowFailure, (const char* text), {
+  var m = UTF8ToString(text);
+  console.error(m);
+  var el = document.getElementById("message");
+  if (el) {
+    el.textContent = m;
+    el.hidden = false;
+  }
+});
+
+EM_JS(void, CanvasOffset, (double* left, double* top), {
+  var c = document.querySelector("#canvas");
+  var r = c ? c.getBoundingClientRect() : { left: 0, top: 0 };
+  HEAPF64[left >> 3] = r.left;
+  HEAPF64[top >> 3] = r.top;
+});
+
+EM_JS(void, ConsoleLine, (int level, const char* text), {
+  var m = UTF8ToString(text);
+  if (level >= 2) console.error(m);
+  else if (level === 1) console.warn(m);
+  else console.log(m);
+});
+
+EM_JS(void, PageEvent, (const char* name, int value), {
+  var key = UTF8ToString(name);
+  Module[key] = value;
+  if (key === "throngFirstFrame" && self.performance && performance.mark) performance.mark("throng-first-frame");
+  var el = document.getElementById("message");
+  if (key === "throngStarted" && el && !el.hidden && el.dataset.loading) el.hidden = true;
+});
+
+std::string PercentDecode(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+               std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+      out += static_cast<char>(std::strtol(std::string(s.substr(i + 1, 2)).c_str(), nullptr, 16));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Pointer changes arrive between frames; a press and release within one frame must still reach the game as
+// two frames, so the states are queued and fed one per frame.
+class PointerQueue {
+ public:
+  void Press(float x, float y) { Push(true, x, y); }
+  void Release(float x, float y) { Push(false, x, y); }
+  void Move(float x, float y) {
+    _x = x;
+    _y = y;
+    if (!_queue.empty()) {
+      _queue.back().x = x;
+      _queue.back().y = y;
+    }
+  }
+  // The next state, in pixels (bottom-left origin).
+  void Next(bool& down, float& x, float& y) {
+    if (!_queue.empty()) {
+      const State s = _queue.front();
+      _queue.pop_front();
+      _down = s.down;
+      down = s.down;
+      x = s.x;
+      y = s.y;
+      return;
+    }
+    down = _down;
+    x = _x;
+    y = _y;
+  }
+  void Clear() {
+    _queue.clear();
+    _down = false;
+  }
+
+ private:
+  struct State {
+    bool down;
+    float x, y;
+  };
+  void Push(bool down, float x, float y) {
+    _x = x;
+    _y = y;
+    _queue.push_back(State{down, x, y});
+  }
+  std::deque<State> _queue;
+  bool _down = false;
+  float _x = 0, _y = 0;
+};
+
+struct WebApp {
+  Options options;
+  bool drawing = true;
+  std::unique_ptr<Runtime> rt;
+  std::unique_ptr<GameDirector> director;
+  std::unique_ptr<Renderer> renderer;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
+  bool contextLost = false;
+  PointerQueue pointer;
+  int width = 0, height = 0;     // drawing buffer, device pixels
+  double cssWidth = 0, cssHeight = 0;
+  double cssLeft = 0, cssTop = 0;  // the canvas on the page
+  double pixelRatio = 1;
+  bool hidden = false;
+  bool paused = false;            // hidden, or back and waiting for a tap
+  bool resumeOnRelease = false;   // the tap that ends a pause is not the game's
+  double lastMs = 0;
+  long long frame = 0;
+  bool firstFrameShown = false;
+  bool finished = false;
+  int exitCode = 0;
+  float pausedMasterVolume = 1.0f;
+  // The test ad's close control, in pixels (bottom-left origin), while an ad is up.
+  ScreenRect adClose;
+  bool adPressed = false;
+};
+
+std::unique_ptr<WebApp>& App() {
+  static std::unique_ptr<WebApp> app;
+  return app;
+}
+
+void Finish(WebApp& a, int code) {
+  if (a.finished) return;
+  a.finished = true;
+  a.exitCode = code;
+  emscripten_cancel_main_loop();
+  PageEvent("throngExit", code);
+}
+
+void Fail(const std::string& message) {
+  ShowFailure(("throng: " + message).c_str());
+  if (App()) Finish(*App(), 1);
+}
+
+// --- Page size ----------------------------------------------------------------------------------------------
+
+void FitCanvas(WebApp& a) {
+  double w = 0, h = 0;
+  if (emscripten_get_element_css_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w < 1 || h < 1) return;
+  const double ratio = std::min(std::max(emscripten_get_device_pixel_ratio(), 1.0), kMaxPixelRatio);
+  const int pw = std::max(1, static_cast<int>(std::lround(w * ratio)));
+  const int ph = std::max(1, static_cast<int>(std::lround(h * ratio)));
+  CanvasOffset(&a.cssLeft, &a.cssTop);
+  a.cssWidth = w;
+  a.cssHeight = h;
+  a.pixelRatio = ratio;
+  if (pw == a.width && ph == a.height) return;
+  a.width = pw;
+  a.height = ph;
+  emscripten_set_canvas_element_size(kCanvas, pw, ph);
+  Screen::SetSize(pw, ph);
+}
+
+// CSS pixels from the page's top-left to game pixels from the canvas's bottom-left.
+void ToPixels(const WebApp& a, double clientX, double clientY, float& x, float& y) {
+  const double sx = a.cssWidth > 0 ? a.width / a.cssWidth : 1.0;
+  const double sy = a.cssHeight > 0 ? a.height / a.cssHeight : 1.0;
+  x = static_cast<float>((clientX - a.cssLeft) * sx);
+  y = static_cast<float>(a.height - (clientY - a.cssTop) * sy);
+}
+
+// --- Input --------------------------------------------------------------------------------------------------
+
+long g_touchId = -1;  // the touch that steers; others are ignored until it ends
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+  WebApp& a = *static_cast<WebApp*>(user);
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    float x = 0, y = 0;
+    ToPixels(a, static_cast<double>(t.clientX), static_cast<double>(t.clientY), x, y);
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+      if (g_touchId < 0 && t.isChanged) {
+        g_touchId = t.identifier;
+        a.pointer.Press(x, y);
+      }
+    } else if (t.identifier == g_touchId) {
+      if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+        a.pointer.Move(x, y);
+      } else if (t.isChanged) {  // end or cancel
+        a.pointer.Release(x, y);
+        g_touchId = -1;
+      }
+    }
+  }
+  return EM_TRUE;  // no scrolling, no zoom, no mouse events made up from the touch
+}
+
+bool g_mouseDown = false;
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+  WebApp& a = *static_cast<WebApp*>(user);
+  float x = 0, y = 0;
+  ToPixels(a, static_cast<double>(e->clientX), static_cast<double>(e->clientY), x, y);
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      if (e->button != 0 || g_touchId >= 0) return EM_FALSE;
+      g_mouseDown = true;
+      a.pointer.Press(x, y);
+      return EM_TRUE;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+      if (e->button != 0 || !g_mouseDown) return EM_FALSE;
+      g_mouseDown = false;
+      a.pointer.Release(x, y);
+      return EM_TRUE;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      if (g_touchId < 0) a.pointer.Move(x, y);
+      return EM_FALSE;
+    default: return EM_FALSE;
+  }
+}
+
+// --- Pause --------------------------------------------------------------------------------------------------
+
+ALCdevice* AudioDevice() {
+  ALCcontext* c = alcGetCurrentContext();
+  return c ? alcGetContextsDevice(c) : nullptr;
+}
+
+void Pause(WebApp& a) {
+  if (a.paused) return;
+  a.paused = true;
+  a.pointer.Clear();
+  Input::Feed(false, 0, 0);
+  if (ALCdevice* d = AudioDevice()) emscripten_alcDevicePauseSOFT(d);
+  PageEvent("throngPaused", 1);
+}
+
+void Resume(WebApp& a) {
+  if (!a.paused) return;
+  a.paused = false;
+  a.lastMs = emscripten_get_now();  // the time away is not game time
+  if (ALCdevice* d = AudioDevice()) emscripten_alcDeviceResumeSOFT(d);
+  PageEvent("throngPaused", 0);
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+  WebApp& a = *static_cast<WebApp*>(user);
+  a.hidden = e->hidden;
+  if (a.hidden) Pause(a);
+  return EM_FALSE;
+}
+
+EM_BOOL OnContextLost(int, const void*, void* user) {
+  static_cast<WebApp*>(user)->contextLost = true;
+  return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int, const void*, void* user) {
+  WebApp& a = *static_cast<WebApp*>(user);
+  a.renderer = std::make_unique<Renderer>();
+  std::string error;
+  if (!a.renderer->Init(error)) {
+    Fail("the renderer cannot start again after the GL context came back: " + error);
+    return EM_TRUE;
+  }
+  a.contextLost = false;
+  return EM_TRUE;
+}
+
+// --- Frames -------------------------------------------------------------------------------------------------
+
+void AddAdOverlay(WebApp& a, const AdScreenState& ad) {
+  Renderer& r = *a.renderer;
+  const float s = static_cast<float>(a.pixelRatio);
+  const float w = static_cast<float>(a.width), h = static_cast<float>(a.height);
+  if (ad.bannerVisible) {
+    const float bh = 50.0f * s;
+    r.overlay.push_back(OverlayItem{0, ad.bannerAtTop ? h - bh : 0.0f, w, bh, Color{0.1f, 0.1f, 0.1f, 0.9f},
+                                    "Test banner", 18.0f * s});
+  }
+  a.adClose = ScreenRect{};
+  if (!ad.showing) return;
+  r.overlay.push_back(OverlayItem{0, 0, w, h, Color{0.05f, 0.05f, 0.08f, 0.96f},
+                                  ad.format == AdFormat::Rewarded ? "Test rewarded ad" : "Test ad", 32.0f * s});
+  const int left = static_cast<int>(std::ceil(ad.secondsLeft));
+  const std::string label = left > 0 ? "Skip (" + std::to_string(left) + ")" : "Close";
+  const float bw = 120.0f * s, bh = 48.0f * s, margin = 16.0f * s;
+  a.adClose = ScreenRect{w - bw - margin, h - bh - margin, bw, bh};
+  r.overlay.push_back(OverlayItem{a.adClose.x, a.adClose.y, bw, bh, Color{0.25f, 0.25f, 0.3f, 1}, label, 20.0f * s});
+}
+
+void Draw(WebApp& a) {
+  if (a.contextLost || !a.renderer) return;
+  a.renderer->NewFrame(a.width, a.height, a.paused ? 0.0f : Time::deltaTime());
+  AddAdOverlay(a, AdKitSim::Screen());
+  if (a.paused) {
+    const float s = static_cast<float>(a.pixelRatio);
+    a.renderer->overlay.push_back(OverlayItem{0, a.height * 0.42f, static_cast<float>(a.width), a.height * 0.16f,
+                                              Color{0, 0, 0, 0.6f}, a.hidden ? "PAUSED" : "PAUSED - tap to play",
+                                              28.0f * s});
+  }
+  a.renderer->Draw(*a.rt);
+  if (!a.firstFrameShown) {
+    a.firstFrameShown = true;
+    PageEvent("throngFirstFrame", 1);
+  }
+}
+
+void FeedPointer(WebApp& a) {
+  bool down = false;
+  float x = 0, y = 0;
+  a.pointer.Next(down, x, y);
+  if (a.options.autoplay) return;  // the bot holds the pointer
+  const AdScreenState ad = AdKitSim::Screen();
+  if (ad.showing) {
+    // The ad covers the game: a press and release on its close control ends it, the game sees nothing.
+    if (down && !a.adPressed) a.adPressed = a.adClose.Contains(Vec2(x, y));
+    if (!down && a.adPressed) {
+      a.adPressed = false;
+      if (a.adClose.Contains(Vec2(x, y))) AdKitSim::Close();
+    }
+    Input::Feed(false, x, y);
+    return;
+  }
+  a.adPressed = false;
+  Input::Feed(down, x, y);
+}
+
+void DrawingFrame(WebApp& a) {
+  const double now = emscripten_get_now();
+  const double dt = std::max(0.0, (now - a.lastMs) / 1000.0);
+  a.lastMs = now;
+  FitCanvas(a);
+  if (a.paused) {
+    bool down = false;
+    float x = 0, y = 0;
+    a.pointer.Next(down, x, y);
+    if (!a.hidden && down) a.resumeOnRelease = true;
+    if (!a.hidden && !down && a.resumeOnRelease) {
+      a.resumeOnRelease = false;
+      Resume(a);
+    }
+    Draw(a);
+    return;
+  }
+  a.director->BeforeFrame();
+  FeedPointer(a);
+  if (a.options.autoplay) {
+    const AdScreenState ad = AdKitSim::Screen();
+    if (ad.showing && ad.secondsLeft <= 0) AdKitSim::Close();
+  }
+  a.rt->Frame(dt);  // draws through renderHook
+  a.director->AfterFrame();
+  ++a.frame;
+  if (a.director->Finished()) Finish(a, a.director->ExitCode());
+  else if (a.options.frames > 0 && a.frame >= a.options.frames) Finish(a, 0);
+}
+
+// The headless frontend's loop, cut into slices of wall time.
+void HeadlessFrame(WebApp& a) {
+  const double start = emscripten_get_now();
+  do {
+    a.director->BeforeFrame();
+    a.rt->Frame(a.options.dt);
+    a.director->AfterFrame();
+    ++a.frame;
+    if (a.director->Finished()) return Finish(a, a.director->ExitCode());
+    if (a.options.frames > 0 && a.frame >= a.options.frames) return Finish(a, 0);
+    if (a.options.frames == 0 && a.options.levels == 0 && a.frame >= 60LL * 60 * 60) return Finish(a, 0);
+  } while (emscripten_get_now() - start < kHeadlessSliceMs);
+}
+
+void Frame(void*) {
+  WebApp& a = *App();
+  if (a.finished) return;
+  if (a.drawing) DrawingFrame(a);
+  else HeadlessFrame(a);
+}
+
+bool StartDrawing(WebApp& a) {
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.majorVersion = 2;
+  attrs.minorVersion = 0;
+  attrs.alpha = EM_FALSE;
+  attrs.depth = EM_TRUE;
+  attrs.stencil = EM_FALSE;
+  attrs.antialias = EM_TRUE;
+  attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+  a.gl = emscripten_webgl_create_context(kCanvas, &attrs);
+  if (a.gl <= 0) {
+    Fail("this browser cannot draw the game: it offers no WebGL2 context");
+    return false;
+  }
+  emscripten_webgl_make_context_current(a.gl);
+  FitCanvas(a);
+  a.renderer = std::make_unique<Renderer>();
+  std::string error;
+  if (!a.renderer->Init(error)) {
+    Fail("the renderer cannot start: " + error);
+    return false;
+  }
+  emscripten_set_webglcontextlost_callback(kCanvas, &a, EM_FALSE, OnContextLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, &a, EM_FALSE, OnContextRestored);
+  emscripten_set_touchstart_callback(kCanvas, &a, EM_FALSE, OnTouch);
+  emscripten_set_touchmove_callback(kCanvas, &a, EM_FALSE, OnTouch);
+  emscripten_set_touchend_callback(kCanvas, &a, EM_FALSE, OnTouch);
+  emscripten_set_touchcancel_callback(kCanvas, &a, EM_FALSE, OnTouch);
+  emscripten_set_mousedown_callback(kCanvas, &a, EM_FALSE, OnMouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &a, EM_FALSE, OnMouse);
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &a, EM_FALSE, OnMouse);
+  emscripten_set_visibilitychange_callback(&a, EM_FALSE, OnVisibility);
+  Audio::OpenDefault();
+  return true;
+}
+
+// --- What a test or a debugging person may ask the page ---------------------------------------------------
+
+std::string& Answer() {
+  static std::string answer;
+  return answer;
+}
+
+nlohmann::json StatusJson(const WebApp& a) {
+  return {{"frame", a.frame},
+          {"gameTime", Time::timeAsDouble()},
+          {"paused", a.paused},
+          {"finished", a.finished},
+          {"exitCode", a.exitCode},
+          {"width", a.width},
+          {"height", a.height},
+          {"pixelRatio", a.pixelRatio},
+          {"adShowing", AdKitSim::Screen().showing},
+          {"settings", SettingsStore::Where()}};
+}
+
+// Active controls with the operations their click lists call and where they are, in CSS pixels from the
+// page's top-left (where a finger or a test taps).
+nlohmann::json ControlsJson(const WebApp& a) {
+  nlohmann::json out = nlohmann::json::array();
+  if (!a.rt) return out;
+  const double sx = a.width > 0 ? a.cssWidth / a.width : 1.0, sy = a.height > 0 ? a.cssHeight / a.height : 1.0;
+  for (Button* b : a.rt->FindObjectsOfType<Button>()) {
+    if (!b->interactable) continue;
+    nlohmann::json ops = nlohmann::json::array();
+    for (const EventCall& call : b->onClick.calls) ops.push_back(call.op);
+    const ScreenRect r = UiLayout::RectOf(b->transform());
+    out.push_back({{"path", b->gameObject().Path()},
+                   {"ops", ops},
+                   {"x", a.cssLeft + r.x * sx},
+                   {"y", a.cssTop + (a.height - r.y - r.h) * sy},
+                   {"w", r.w * sx},
+                   {"h", r.h * sy}});
+  }
+  return out;
+}
+
+nlohmann::json ObjectJson(const WebApp& a, const std::string& path) {
+  SceneObject* o = a.rt ? a.rt->Find(path) : nullptr;
+  if (!o) return {{"found", false}};
+  const Vec3 p = o->transform().position();
+  return {{"found", true}, {"active", o->activeInHierarchy()}, {"position", {p.x, p.y, p.z}}};
+}
+
+}  // namespace
+
+bool ParseQueryOptions(const std::string& query, Options& out, std::string& error) {
+  static const char* const kFlags[] = {"headless", "autoplay", "offline"};
+  static const char* const kValues[] = {"seed", "levels", "frames", "dt", "scene", "remote-config"};
+  std::vector<std::string> args{"throng"};
+  size_t at = 0;
+  while (at <= query.size()) {
+    size_t end = query.find('&', at);
+    if (end == std::string::npos) end = query.size();
+    const std::string_view part(query.data() + at, end - at);
+    at = end + 1;
+    if (part.empty()) continue;
+    const size_t eq = part.find('=');
+    const std::string key = PercentDecode(part.substr(0, eq));
+    const std::string value = eq == std::string_view::npos ? "" : PercentDecode(part.substr(eq + 1));
+    bool known = false;
+    for (const char* f : kFlags) {
+      if (key != f) continue;
+      known = true;
+      if (value.empty() || value == "1" || value == "true") args.push_back("--" + key);
+      else if (value != "0" && value != "false")
+        return error = "the page option " + key + " takes 1 or 0, got '" + value + "'", false;
+    }
+    for (const char* v : kValues) {
+      if (key != v) continue;
+      known = true;
+      args.push_back("--" + key);
+      args.push_back(value);
+    }
+    // Links often carry parameters of their own; they are not the game's.
+    if (!known) Log::Warning("page option '" + key + "' is not the game's; ignored");
+  }
+  std::vector<char*> argv;
+  for (std::string& s : args) argv.push_back(s.data());
+  return ParseOptions(static_cast<int>(argv.size()), argv.data(), out, error);
+}
+
+int RunWebPage() {
+  // The console sink writes to stderr, which the page shows as errors; lines go out at their own level.
+  Log::SetConsoleEnabled(false);
+  Log::AddSink([](const LogLine& line) { ConsoleLine(static_cast<int>(line.level), line.text.c_str()); });
+  // The package keeps the game's data here (see web/WebPackage.cmake).
+  setenv("THRONG_ASSETS", "/assets", 0);
+
+  App() = std::make_unique<WebApp>();
+  WebApp& a = *App();
+  std::unique_ptr<char, decltype(&std::free)> query(PageQuery(), &std::free);
+  std::string error;
+  if (!ParseQueryOptions(query ? query.get() : "", a.options, error)) {
+    Fail(error);
+    return 1;
+  }
+  a.drawing = !a.options.headless;
+  SettingsStore::SetBackend(std::make_unique<WebStorageBackend>());
+  if (!PrepareServices(a.options)) {
+    Fail("the game's services cannot start");
+    return 1;
+  }
+  if (a.drawing && !StartDrawing(a)) return 1;
+  if (!a.drawing) Screen::SetSize(a.options.width, a.options.height);
+
+  a.rt = std::make_unique<Runtime>();
+  const std::string scene = StartScenePath(a.options);
+  LoadResult loaded = SceneLoader::LoadSceneFile(scene);
+  if (!loaded.ok) {
+    Fail("the scene '" + scene + "' cannot be loaded:\n" + loaded.Message());
+    return 1;
+  }
+  if (a.drawing) a.rt->renderHook = [&a] { Draw(a); };
+  a.director = CreateGameDirector();
+  a.director->Begin(a.options);
+  a.lastMs = emscripten_get_now();
+  PageEvent("throngStarted", 1);
+  // 0 fps: the browser's display rate. The main loop keeps the runtime alive after main returns.
+  emscripten_set_main_loop_arg(Frame, nullptr, 0, EM_FALSE);
+  return 0;
+}
+
+}  // namespace eng
+
+// Queries from the page's scripts (tests, a person in the console):
+//   Module.ccall("throng_query", "string", ["string", "string"], ["status" | "controls" | "object", path])
+extern "C" EMSCRIPTEN_KEEPALIVE const char* throng_query(const char* what, const char* arg) {
+  using namespace eng;
+  const std::string w = what ? what : "";
+  nlohmann::json answer;
+  if (!App()) answer = {{"error", "the game has not started"}};
+  else if (w == "status") answer = StatusJson(*App());
+  else if (w == "controls") answer = ControlsJson(*App());
+  else if (w == "object") answer = ObjectJson(*App(), arg ? arg : "");
+  else answer = {{"error", "unknown query '" + w + "'"}};
+  Answer() = answer.dump();
+  return Answer().c_str();
+}

@@ -1,0 +1,3 @@
+#include "platform/app/WebFrontend.h"
+
+int main() { return eng::RunWebPage(); }

@@ -1,0 +1,22 @@
+# Copies the game's data into the web package folder: cmake -DSOURCE=assets -DPACKAGE=dir -DFONT_NAME=x.ttf
+# [-DEXTRA="src@/path|..."] -P StageAssets.cmake. The package is made anew each time, so a file removed from
+# assets/ does not linger in it. The renderer's font is left out: the build puts in a cut-down copy.
+file(REMOVE_RECURSE "${PACKAGE}")
+file(MAKE_DIRECTORY "${PACKAGE}/assets/fonts")
+if(EXISTS "${SOURCE}")
+  file(COPY "${SOURCE}/" DESTINATION "${PACKAGE}/assets" PATTERN "${FONT_NAME}" EXCLUDE)
+endif()
+string(REPLACE "|" ";" EXTRA "${EXTRA}")
+foreach(entry IN LISTS EXTRA)
+  if(NOT entry MATCHES "^(.+)@/(.+)$")
+    message(FATAL_ERROR "throng web: a package entry must read SOURCE@/PATH, got '${entry}'")
+  endif()
+  set(src "${CMAKE_MATCH_1}")
+  set(dest "${PACKAGE}/${CMAKE_MATCH_2}")
+  if(NOT EXISTS "${src}")
+    message(FATAL_ERROR "throng web: the package entry '${src}' does not exist")
+  endif()
+  get_filename_component(dir "${dest}" DIRECTORY)
+  file(MAKE_DIRECTORY "${dir}")
+  file(COPY_FILE "${src}" "${dest}")
+endforeach()
