@@ -168,10 +168,7 @@ void AudioSource::ResolveClip() {
   if (clip.empty()) return;
   std::string error;
   _clip = FindClip(clip, error);
-  if (!_clip && _failedName != clip) {
-    _failedName = clip;
-    Log::Error("AudioSource on " + gameObject().Path() + ": " + error);
-  }
+  if (!_clip) Log::Error("AudioSource on " + gameObject().Path() + ": " + error);  // once per name change
 }
 
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> clipData) {

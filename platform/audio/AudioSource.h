@@ -31,7 +31,8 @@ class AudioSource : public Component {
 
   // Sets the clip from code (a clip that need not have a name the source could look up).
   void SetClip(std::shared_ptr<const AudioClip> clipData);
-  // The clip `clip` names now, or nullptr (with one error line per name) when nothing has that name.
+  // The clip `clip` names now, or nullptr when nothing has that name (one error line each time the name
+  // changes to one that finds nothing).
   std::shared_ptr<const AudioClip> currentClip();
 
   // From the beginning; a play in progress restarts. Without a clip nothing plays.
@@ -68,7 +69,6 @@ class AudioSource : public Component {
   std::shared_ptr<const AudioClip> _clip;
   std::string _resolvedName;  // the `clip` value _clip was found for
   bool _resolved = false;
-  std::string _failedName;    // the last name that found nothing, reported once
   // What the backend was last told, so changes reach a playing source.
   std::shared_ptr<const AudioClip> _pushedClip;
   bool _pushedLoop = false;
