@@ -53,7 +53,9 @@ struct Wave {
 
   std::vector<unsigned char> Bytes() const {
     std::vector<unsigned char> b;
-    auto put = [&](const char* s) { b.insert(b.end(), s, s + 4); };
+    auto put = [&](const char* s) {
+      for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(s[i]));
+    };
     auto u32 = [&](uint32_t v) {
       for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
     };
