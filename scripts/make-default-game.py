@@ -164,14 +164,16 @@ for name, color in [("ak", "#27AE60"), ("bomb", "#333333"), ("rocket", "#EB5757"
             mesh("cylinder", "#FFFFFF55", (1.2, 0.05, 1.2), (0, 0.05, 0))],
         "children": [{"name": "Model", "position": [0, 0.7, 0],
                       "components": [mesh("box", color, (0.25, 0.25, 0.9))]}]})
+# The finish line stands just before the road's end; the agents who cross it line up beyond the end, facing
+# back down the road, so the pursuers that reach the end of the road run into their fire.
 write(os.path.join(T, "wall.json"), {
     "name": "EndWall",
-    "components": [mesh("box", "#BDBDBD", (16, 3, 0.6), (0, 1.5, 2.5))],
+    "components": [mesh("box", "#BDBDBD", (16, 3, 0.6), (0, 1.5, 14))],
     "children": [
         {"name": "Finish", "tag": "Finish", "position": [0, 0, -1],
          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [18, 3, 1.2], "center": [0, 1.5, 0]},
                         mesh("box", "#FFFFFF", (16, 0.05, 1.2), (0, 0.03, 0))],
-         "children": [{"name": "Anchor", "position": [-2, 0, -1.5], "rotation": [0, 180, 0]}]}]})
+         "children": [{"name": "Anchor", "position": [2, 0, 9], "rotation": [0, 180, 0]}]}]})
 write(os.path.join(T, "junction.json"), {
     "name": "Junction",
     "components": [mesh("box", "#55595F", (16, 0.2, 16), (0, -0.1, 0))],

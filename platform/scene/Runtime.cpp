@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/anim/TweenSystem.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/Time.h"
@@ -452,11 +453,14 @@ int Runtime::liveComponentCount() const {
 void Runtime::RunStarts() {
   // Start in creation order; objects created by a Start start in the same step.
   while (!_startQueue.empty()) {
-    std::vector<Component*> batch;
-    batch.swap(_startQueue);
-    std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) { return a->_serial < b->_serial; });
-    for (Component* c : batch) {
-      if (!c->_life->alive) continue;
+    std::vector<Component*> queued;
+    queued.swap(_startQueue);
+    std::stable_sort(queued.begin(), queued.end(), [](Component* a, Component* b) { return a->_serial < b->_serial; });
+    // A Start may destroy other components of the batch at once: hold them by handle.
+    std::vector<Ref<Component>> batch(queued.begin(), queued.end());
+    for (const Ref<Component>& handle : batch) {
+      Component* c = handle.Get();
+      if (!c) continue;
       c->_startQueued = false;
       if (c->_started) continue;
       if (!c->isActiveAndEnabled()) continue;  // queued again when it is next enabled
@@ -530,6 +534,7 @@ void Runtime::Frame(double dt) {
   // 1. Time, and work handed over by other threads.
   Time::BeginFrame(dt);
   MainThread::Drain();
+  Audio::Backend().Update(Time::deltaTime());
   if (isPlaying) {
     // 2. Start.
     RunStarts();

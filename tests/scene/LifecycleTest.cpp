@@ -268,3 +268,26 @@ TEST_F(LifecycleTest, EventSkipsDeadSubscribers) {
 }
 
 }  // namespace
+
+namespace {
+
+class Killer : public eng::Component {
+ public:
+  eng::Ref<eng::SceneObject> victim;
+  void Start() override {
+    if (victim) eng::Runtime::Get().DestroyImmediate(*victim);
+  }
+};
+
+TEST(LifecycleStart, AStartThatDestroysAnotherStartingObjectAtOnceIsSafe) {
+  eng::Runtime rt;
+  eng::SceneObject& a = rt.CreateObject("A");
+  eng::SceneObject& b = rt.CreateObject("B");
+  auto& killer = a.AddComponent<Killer>();
+  b.AddComponent<Killer>();  // queued to start after the killer, then freed by it
+  killer.victim = b.ref();
+  rt.Frame(1.0 / 60.0);
+  EXPECT_FALSE(killer.victim);
+}
+
+}  // namespace
