@@ -188,8 +188,11 @@ class Builder {
   }
 
   void DestroyBuilt() {
-    for (SceneObject* o : built)
-      if (!o->transform().parent() && !o->isDestroyed()) Runtime::Get().DestroyImmediate(*o);
+    // Destroying a root frees its children, which are in the list too: hold everything by handle first.
+    std::vector<Ref<SceneObject>> handles;
+    for (SceneObject* o : built) handles.push_back(o->ref());
+    for (const Ref<SceneObject>& h : handles)
+      if (h && !h->transform().parent()) Runtime::Get().DestroyImmediate(*h);
     built.clear();
   }
 
