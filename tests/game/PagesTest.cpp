@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "game/AnimEvents.h"
 #include "game/CameraPosition.h"
 #include "game/FeedBack.h"
 #include "game/GameManager.h"
 #include "game/UiManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/scene/Runtime.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/UiElements.h"
@@ -299,6 +302,49 @@ TEST(CameraPositionTest, NoAgentIsReportedAndNothingMoves) {
   frames.RunSeconds(1.5);
   EXPECT_EQ(anchor.transform().position(), Vec3(1, 2, 3));
   EXPECT_TRUE(log.Contains("no object tagged Player"));
+}
+
+}  // namespace
+
+// --- AnimEvents ------------------------------------------------------------------------------------------
+
+namespace {
+
+TEST(AnimEventsTest, ContentSwitchesAndMoveUpCueFromAnimationEvents) {
+  SettingsStore::UseMemory();
+  Runtime rt;
+  test::FrameDriver frames{rt};
+  const Json scene = Json::parse(R"({ "scene": "Anim", "objects": [
+    { "name": "Panel", "components": [
+      { "type": "Animator", "defaultState": "Idle",
+        "parameters": [ { "name": "MoveUp", "type": "trigger" } ],
+        "states": [ { "name": "Idle", "events": [ { "time": 0.5, "op": "ShowContent" } ] }, { "name": "Up" } ],
+        "transitions": [ { "from": "Idle", "to": "Up", "conditions": [ { "parameter": "MoveUp", "mode": "if" } ] } ] },
+      { "type": "AnimEvents", "_content": [ "/A", "/B" ] } ] },
+    { "name": "A", "active": false }, { "name": "B", "active": false } ] })");
+  LoadResult r = SceneLoader::LoadSceneJson(scene, "inline", ".");
+  ASSERT_TRUE(r.ok) << r.Message();
+  SceneObject& a = *rt.Find("/A");
+  SceneObject& b = *rt.Find("/B");
+  auto* events = rt.Find("/Panel")->GetComponent<AnimEvents>();
+  auto* anim = rt.Find("/Panel")->GetComponent<Animator>();
+  frames.RunSeconds(0.3);
+  EXPECT_FALSE(a.activeSelf() || b.activeSelf());
+  frames.RunSeconds(0.3);  // the state's event calls ShowContent
+  EXPECT_TRUE(a.activeSelf() && b.activeSelf());
+  events->TurnOffContent();
+  EXPECT_FALSE(a.activeSelf() || b.activeSelf());
+  events->MoveUp();
+  frames.Run(2);
+  EXPECT_EQ(anim->currentState(), "Up");
+}
+
+TEST(AnimEventsTest, MoveUpWithoutAnAnimatorIsReported) {
+  Runtime rt;
+  auto& events = rt.CreateObject("Panel").AddComponent<AnimEvents>();
+  LogCapture log;
+  events.MoveUp();
+  EXPECT_TRUE(log.Contains("MoveUp needs an Animator"));
 }
 
 }  // namespace
