@@ -102,7 +102,7 @@ TEST(BulletOracle, RandomScenesFindTheSamePairs) {
   for (int scene = 0; scene < kScenes; ++scene) {
     std::vector<Collider*> colliders;
     for (int i = 0; i < kShapes; ++i) {
-      ShapeSpec s;
+      ShapeDesc s;
       const Vec3 at{range(-2, 2), range(-2, 2), range(-2, 2)};
       switch (int(unit(rng) * 3) % 3) {
         case 0: s = Sphere(at, range(0.1f, 0.9f)); break;

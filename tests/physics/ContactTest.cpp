@@ -45,8 +45,8 @@ class ContactTest : public ::testing::Test {
   void TearDown() override { gJournal = nullptr; }
 
   // An object with one collider and a listener named like the object.
-  SceneObject& Thing(const std::string& name, const ShapeSpec& spec, bool trigger, Transform* parent = nullptr) {
-    Collider& c = MakeShapeObject(rt, name, spec, trigger, parent);
+  SceneObject& Thing(const std::string& name, const ShapeDesc& desc, bool trigger, Transform* parent = nullptr) {
+    Collider& c = MakeShapeObject(rt, name, desc, trigger, parent);
     c.gameObject().AddComponent<Listener>().label = name;
     return c.gameObject();
   }
@@ -256,7 +256,7 @@ TEST_F(ContactTest, FastSmallBodiesDoNotPassThroughThinColliders) {
   enum class Drive { Velocity, KinematicScript, TransformOnly };
   const struct {
     const char* name;
-    ShapeSpec shape;
+    ShapeDesc shape;
     Drive drive;
     bool wallMoves;
     bool hit;
@@ -385,7 +385,7 @@ TEST_F(ContactTest, ContactSetStaysExactUnderRandomMotion) {
   std::uniform_real_distribution<float> pos(-6.0f, 6.0f), size(0.2f, 1.5f), angle(0.0f, 360.0f), unit(0.0f, 1.0f);
   std::vector<SceneObject*> objects;
   for (int i = 0; i < 60; ++i) {
-    ShapeSpec s;
+    ShapeDesc s;
     const int kind = i % 3;
     if (kind == 0) s = Sphere({pos(rng), pos(rng) * 0.3f, pos(rng)}, size(rng) * 0.5f);
     else if (kind == 1) s = Capsule({pos(rng), pos(rng) * 0.3f, pos(rng)}, size(rng) * 0.3f, size(rng) * 2.0f);

@@ -9,7 +9,7 @@
 
 namespace physics_test {
 
-struct ShapeSpec {
+struct ShapeDesc {
   eng::ShapeKind kind = eng::ShapeKind::Sphere;
   eng::Vec3 position{0.0f};
   eng::Vec3 euler{0.0f};  // degrees
@@ -21,15 +21,15 @@ struct ShapeSpec {
   eng::Vec3 center{0.0f};
 };
 
-inline ShapeSpec Sphere(eng::Vec3 at, float r) {
-  ShapeSpec s;
+inline ShapeDesc Sphere(eng::Vec3 at, float r) {
+  ShapeDesc s;
   s.kind = eng::ShapeKind::Sphere;
   s.position = at;
   s.radius = r;
   return s;
 }
-inline ShapeSpec Capsule(eng::Vec3 at, float r, float h, eng::CapsuleDirection d = eng::CapsuleDirection::Y) {
-  ShapeSpec s;
+inline ShapeDesc Capsule(eng::Vec3 at, float r, float h, eng::CapsuleDirection d = eng::CapsuleDirection::Y) {
+  ShapeDesc s;
   s.kind = eng::ShapeKind::Capsule;
   s.position = at;
   s.radius = r;
@@ -37,63 +37,63 @@ inline ShapeSpec Capsule(eng::Vec3 at, float r, float h, eng::CapsuleDirection d
   s.direction = d;
   return s;
 }
-inline ShapeSpec Box(eng::Vec3 at, eng::Vec3 size) {
-  ShapeSpec s;
+inline ShapeDesc Box(eng::Vec3 at, eng::Vec3 size) {
+  ShapeDesc s;
   s.kind = eng::ShapeKind::Box;
   s.position = at;
   s.size = size;
   return s;
 }
-inline ShapeSpec Rotated(ShapeSpec s, eng::Vec3 euler) {
+inline ShapeDesc Rotated(ShapeDesc s, eng::Vec3 euler) {
   s.euler = euler;
   return s;
 }
-inline ShapeSpec Scaled(ShapeSpec s, eng::Vec3 scale) {
+inline ShapeDesc Scaled(ShapeDesc s, eng::Vec3 scale) {
   s.scale = scale;
   return s;
 }
-inline ShapeSpec Centered(ShapeSpec s, eng::Vec3 center) {
+inline ShapeDesc Centered(ShapeDesc s, eng::Vec3 center) {
   s.center = center;
   return s;
 }
 
-// Adds the collider described by `spec` to `object` (pose included).
-inline eng::Collider& AddShape(eng::SceneObject& object, const ShapeSpec& spec, bool trigger) {
-  object.transform().SetLocalPosition(spec.position);
-  object.transform().SetLocalRotation(eng::Euler(spec.euler));
-  object.transform().SetLocalScale(spec.scale);
+// Adds the collider described by `desc` to `object` (pose included).
+inline eng::Collider& AddShape(eng::SceneObject& object, const ShapeDesc& desc, bool trigger) {
+  object.transform().SetLocalPosition(desc.position);
+  object.transform().SetLocalRotation(eng::Euler(desc.euler));
+  object.transform().SetLocalScale(desc.scale);
   eng::Collider* c = nullptr;
-  switch (spec.kind) {
+  switch (desc.kind) {
     case eng::ShapeKind::Sphere: {
       auto& s = object.AddComponent<eng::SphereCollider>();
-      s.radius = spec.radius;
+      s.radius = desc.radius;
       c = &s;
       break;
     }
     case eng::ShapeKind::Capsule: {
       auto& s = object.AddComponent<eng::CapsuleCollider>();
-      s.radius = spec.radius;
-      s.height = spec.height;
-      s.direction = spec.direction;
+      s.radius = desc.radius;
+      s.height = desc.height;
+      s.direction = desc.direction;
       c = &s;
       break;
     }
     case eng::ShapeKind::Box: {
       auto& s = object.AddComponent<eng::BoxCollider>();
-      s.size = spec.size;
+      s.size = desc.size;
       c = &s;
       break;
     }
   }
-  c->center = spec.center;
+  c->center = desc.center;
   c->isTrigger = trigger;
   return *c;
 }
 
-inline eng::Collider& MakeShapeObject(eng::Runtime& rt, const std::string& name, const ShapeSpec& spec,
+inline eng::Collider& MakeShapeObject(eng::Runtime& rt, const std::string& name, const ShapeDesc& desc,
                                       bool trigger, eng::Transform* parent = nullptr) {
   eng::SceneObject& o = rt.CreateObject(name, parent);
-  return AddShape(o, spec, trigger);
+  return AddShape(o, desc, trigger);
 }
 
 }  // namespace physics_test

@@ -20,8 +20,8 @@ const Vec3 kDiag = Vec3(1.0f) / kRoot3;
 
 struct PairCase {
   const char* name;
-  ShapeSpec a;
-  ShapeSpec b;
+  ShapeDesc a;
+  ShapeDesc b;
   bool touching;
 };
 

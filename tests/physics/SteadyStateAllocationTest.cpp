@@ -54,7 +54,7 @@ TEST(SteadyState, AStepAllocatesNothing) {
   std::vector<Vec3> origins;
   for (int i = 0; i < 200; ++i) {
     const float x = float(i % 20) * 2.0f, z = float(i / 20) * 2.0f;
-    const ShapeSpec s = i % 2 ? Box({x, 0, z}, {1, 1, 1}) : Capsule({x, 0, z}, 0.4f, 2.0f);
+    const ShapeDesc s = i % 2 ? Box({x, 0, z}, {1, 1, 1}) : Capsule({x, 0, z}, 0.4f, 2.0f);
     MakeShapeObject(rt, "still", s, false);
   }
   for (int i = 0; i < 40; ++i) {
