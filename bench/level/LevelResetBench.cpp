@@ -3,6 +3,7 @@
 // 60 Hz frame on the default graph; the 10,000-node graph shows how it grows with the graph and the route.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "level/GraphLayout.h"
@@ -56,9 +57,12 @@ struct Level {
 void LevelReset(benchmark::State& state, int side, int nodesLoop) {
   Level level(side, nodesLoop);
   size_t routeNodes = 0, placed = 0;
+  double seconds = 0.0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     level.route->ResetRoute();
     level.rt.Frame(1.0 / 60.0);  // removes the previous track
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     routeNodes += level.route->_randomNodes.size();
     placed += level.spawner->_obsticalesList.size() + level.spawner->_enjuredPlayers.size() +
               level.spawner->_weaponsCollected.size();
@@ -66,8 +70,8 @@ void LevelReset(benchmark::State& state, int side, int nodesLoop) {
   const double n = static_cast<double>(state.iterations());
   state.counters["routeNodes"] = static_cast<double>(routeNodes) / n;
   state.counters["objectsPlaced"] = static_cast<double>(placed) / n;
-  state.counters["framesOf60Hz"] =
-      benchmark::Counter(n * 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // The share of a 60 Hz frame that one reset takes.
+  state.counters["frameShare60Hz"] = seconds / n * 60.0;
 }
 
 // The default game graph: 8 x 8 nodes, routes of up to 12.
