@@ -110,12 +110,8 @@ class AudioSourceTest : public ::testing::Test {
     fs::remove_all(assets, ec);
   }
 
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      frames.Run(1);
-      Audio::Backend().Update(static_cast<float>(frames.dt()));
-    }
-  }
+  // The frame advances the audio clock itself.
+  void Frame(int n = 1) { frames.Run(n); }
   AudioSource& MakeSource(const std::string& name = "Speaker") {
     SceneObject& o = rt.CreateObject(name);
     return o.AddComponent<AudioSource>();
