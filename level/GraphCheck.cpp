@@ -44,7 +44,8 @@ GraphReport GraphCheck::Run(NodeSerialisableObject& graph) {
   }
   for (const auto& [path, count] : names)
     if (count > 1)
-      warn(path + ": " + std::to_string(count) + " nodes share this path, so saved links to them all lead to the first");
+      warn(path + ": " + std::to_string(count) +
+           " nodes share this path, so saved links to them all lead to the first");
   for (const eng::Ref<Node>& ref : graph.listNode) {
     const Node* n = ref.Get();
     if (!n) continue;

@@ -34,9 +34,12 @@ uint64_t SplitMix(uint64_t& state) {
 }  // namespace
 
 bool GraphLayout::ParseKind(const std::string& text, Kind& kind) {
-  if (text == "grid") kind = Kind::Grid;
-  else if (text == "strip") kind = Kind::Strip;
-  else return false;
+  if (text == "grid")
+    kind = Kind::Grid;
+  else if (text == "strip")
+    kind = Kind::Strip;
+  else
+    return false;
   return true;
 }
 
@@ -100,8 +103,10 @@ bool GraphLayout::Strip(NodeSerialisableObject& graph, int count, float spacing,
       if (i > 0) sideways = !sideways;
     }
     --run;
-    if (sideways) x += side;
-    else ++z;
+    if (sideways)
+      x += side;
+    else
+      ++z;
   }
   graph.selectNode.Reset();
   return true;

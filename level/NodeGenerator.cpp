@@ -13,8 +13,8 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 
-using Game::Traffic::Node;
 using eng::Vec3;
+using Game::Traffic::Node;
 
 namespace {
 eng::Registration<NodeGenerator> registration("NodeGenerator");

@@ -15,7 +15,7 @@ class Validation;
 class NodeGenerator : public eng::Component {
  public:
   eng::Ref<NodeSerialisableObject> serialisable;
-  float readSize = 10;  // kept at 1 or more
+  float readSize = 10;                            // kept at 1 or more
   eng::Ref<eng::SceneObject> _roadGenerator;      // straight piece, forward laid along the link
   eng::Ref<eng::SceneObject> _roadNodeGenerator;  // junction piece with children Left, Right, Up, Down
   eng::Ref<eng::Transform> _rootRoads;

@@ -10,8 +10,8 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 
-using Game::Traffic::Node;
 using eng::Vec3;
+using Game::Traffic::Node;
 
 namespace {
 eng::Registration<NodeSerialisableObject> registration("NodeSerialisableObject");
@@ -104,8 +104,8 @@ Vec3 NodeSerialisableObject::LineNormal(const Node& normalPoint, const Node& opp
   const Vec3 p = normalPoint.position();
   const Vec3 a = eng::Normalize(p - oppositePoint.position());
   if (normalPoint.Links.size() == 2) {
-    const Node* other = normalPoint.Links[0].Raw() == &oppositePoint ? normalPoint.Links[1].Get()
-                                                                      : normalPoint.Links[0].Get();
+    const Node* other =
+        normalPoint.Links[0].Raw() == &oppositePoint ? normalPoint.Links[1].Get() : normalPoint.Links[0].Get();
     if (other) {
       const Vec3 b = eng::Normalize(other->position() - p);
       turnRadius = std::max(1.0f, eng::Magnitude(a - b));

@@ -21,8 +21,8 @@
 #include "platform/data/Validation.h"
 #include "platform/scene/SceneObject.h"
 
-using Game::Traffic::Node;
 using eng::Vec3;
+using Game::Traffic::Node;
 
 NodesPath* NodesPath::instance = nullptr;
 
@@ -84,8 +84,7 @@ void NodesPath::OnValidate(eng::Validation& v) {
   if (!GetComponent<PathReload>()) v.Error("needs a PathReload on the same object (the road path it builds)");
   if (!spawner) v.Warning("spawner is not set; the track will not be populated");
   if (nodesLoop < 2) v.Warning("nodesLoop is " + std::to_string(nodesLoop) + "; every route will have 2 nodes");
-  if (pointToAdd < 1)
-    v.Warning("pointToAdd is " + std::to_string(pointToAdd) + "; 1 or more gives rounded bends");
+  if (pointToAdd < 1) v.Warning("pointToAdd is " + std::to_string(pointToAdd) + "; 1 or more gives rounded bends");
 }
 
 void NodesPath::ResetRoute() {
@@ -172,14 +171,12 @@ void NodesPath::CreateNods() {
     }
     std::unordered_set<const Node*> seen;
     size_t valid = 0;
-    while (valid < _randomNodes.size() && _randomNodes[valid] && seen.insert(_randomNodes[valid].Get()).second)
-      ++valid;
+    while (valid < _randomNodes.size() && _randomNodes[valid] && seen.insert(_randomNodes[valid].Get()).second) ++valid;
     if (valid > best.size()) best.assign(_randomNodes.begin(), _randomNodes.begin() + static_cast<long>(valid));
   }
   if (!done) {
-    eng::Log::Error(where + ": no route without repeated or missing nodes after " +
-                    std::to_string(kMaxRouteAttempts) + " attempts; the longest one found (" +
-                    std::to_string(best.size()) + " nodes) is used");
+    eng::Log::Error(where + ": no route without repeated or missing nodes after " + std::to_string(kMaxRouteAttempts) +
+                    " attempts; the longest one found (" + std::to_string(best.size()) + " nodes) is used");
     _randomNodes = best;
   }
   GeneratePath();

@@ -29,12 +29,12 @@ class NodesPath : public eng::Component, public eng::DebugDrawSource {
 
   eng::Ref<NodeSerialisableObject> nodeSerialisable;
   eng::Ref<Spawner> spawner;
-  int startNode = 0;  // overwritten by every build
-  int nodesLoop = 0;  // the longest route, in nodes
+  int startNode = 0;   // overwritten by every build
+  int nodesLoop = 0;   // the longest route, in nodes
   int pointToAdd = 0;  // steps of each bend arc: a bend adds pointToAdd + 1 points
 
-  std::vector<eng::Ref<Node>> _randomNodes;  // the current route, first node first
-  std::vector<float> _timesNodes;             // path time of each route node; never decreasing, 0 .. 1
+  std::vector<eng::Ref<Node>> _randomNodes;      // the current route, first node first
+  std::vector<float> _timesNodes;                // path time of each route node; never decreasing, 0 .. 1
   std::optional<std::vector<eng::Vec3>> points;  // anchors of the last road path built
 
   const std::vector<eng::Ref<Node>>& nodes() const;

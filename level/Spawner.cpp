@@ -125,8 +125,8 @@ void Spawner::SpawnObsticalesEnjured() {
     if (m < 1) continue;
     if (!reported && (_obsticale.empty() || !_enjured)) {
       reported = true;
-      eng::Log::Error("Spawner on '" + gameObject().Path() + "': " +
-                      (_obsticale.empty() ? "_obsticale is empty" : "_enjured is not set") +
+      eng::Log::Error("Spawner on '" + gameObject().Path() +
+                      "': " + (_obsticale.empty() ? "_obsticale is empty" : "_enjured is not set") +
                       "; those objects are left out");
     }
     const float lo = s.length * 30.0f / 100.0f;

@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
   // Read it back as the game would, so a designer never gets a file that does not load.
   eng::LoadResult check = eng::SceneLoader::LoadSceneFileDormant(out);
   if (!check.ok) return Fail("the written file does not load back:\n" + check.Message());
-  NodeSerialisableObject* reloaded = check.roots.empty() ? nullptr : check.roots[0]->GetComponent<NodeSerialisableObject>();
+  NodeSerialisableObject* reloaded =
+      check.roots.empty() ? nullptr : check.roots[0]->GetComponent<NodeSerialisableObject>();
   if (!reloaded) return Fail("the written file has no graph");
   const GraphReport report = GraphCheck::Run(*reloaded);
   std::printf("wrote %s: %d nodes, %d links, %d faults\n", out.c_str(), report.nodes, report.links, report.faults);

@@ -35,9 +35,7 @@ class DebugDraw {
   };
 
   void DrawLine(const Vec3& from, const Vec3& to, const Color& color) { _lines.push_back({from, to, color}); }
-  void DrawSphere(const Vec3& centre, float radius, const Color& color) {
-    _spheres.push_back({centre, radius, color});
-  }
+  void DrawSphere(const Vec3& centre, float radius, const Color& color) { _spheres.push_back({centre, radius, color}); }
   void DrawArrow(const Vec3& from, const Vec3& to, const Color& color) { _arrows.push_back({from, to, color}); }
 
   // Keeps the capacity, so a steady debug view allocates nothing after its first frames.

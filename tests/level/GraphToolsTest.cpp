@@ -54,9 +54,7 @@ class GraphToolsTest : public ::testing::Test {
     r.err = ReadFile(err);
     return r;
   }
-  static std::string Fixture(const std::string& name) {
-    return eng::test::SourcePath("tests/fixtures/level/" + name);
-  }
+  static std::string Fixture(const std::string& name) { return eng::test::SourcePath("tests/fixtures/level/" + name); }
 
   fs::path dir;
 };
@@ -83,10 +81,10 @@ TEST_F(GraphToolsTest, CheckFailsClearlyOnFilesItCannotLoad) {
   };
   std::ofstream(dir / "bad.json") << "{ \"objects\": [ { \"name\": ";
   std::ofstream(dir / "empty_scene.json") << "{ \"objects\": [ { \"name\": \"Camera\" } ] }";
-  for (const Case& c : {Case{(dir / "missing.json").string(), "cannot open"},
-                        Case{(dir / "bad.json").string(), "not valid JSON"},
-                        Case{Fixture("dangling_link.json"), "/Graph/node7"},
-                        Case{(dir / "empty_scene.json").string(), "no NodeSerialisableObject"}}) {
+  for (const Case& c :
+       {Case{(dir / "missing.json").string(), "cannot open"}, Case{(dir / "bad.json").string(), "not valid JSON"},
+        Case{Fixture("dangling_link.json"), "/Graph/node7"},
+        Case{(dir / "empty_scene.json").string(), "no NodeSerialisableObject"}}) {
     const RunResult r = Run("throng-check-graph", "'" + c.file + "'");
     EXPECT_EQ(r.status, 2) << c.file;
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.file << ": " << r.err;
@@ -161,9 +159,10 @@ TEST_F(GraphToolsTest, MakeKeepsExistingFilesAndRefusesBadOptions) {
   EXPECT_EQ(r.status, 0) << r.err;
 
   const std::string target = " --out '" + (dir / "x.json").string() + "'";
-  for (const std::string& args : {std::string("--kind hex --size 3 --spacing 10"), std::string("--kind grid --size 1 --spacing 10"),
-                                   std::string("--kind grid --size 3 --spacing -2"), std::string("--kind grid --size x --spacing 10"),
-                                   std::string("--kind grid --spacing 10")}) {
+  for (const std::string& args :
+       {std::string("--kind hex --size 3 --spacing 10"), std::string("--kind grid --size 1 --spacing 10"),
+        std::string("--kind grid --size 3 --spacing -2"), std::string("--kind grid --size x --spacing 10"),
+        std::string("--kind grid --spacing 10")}) {
     r = Run("throng-make-graph", args + target);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_FALSE(r.err.empty()) << args;

@@ -85,24 +85,23 @@ TEST_P(NodeGeneratorLengthTest, StraightPiecesStandAtWholeStepsFromTheLowerIndex
 
 INSTANTIATE_TEST_SUITE_P(Lengths, NodeGeneratorLengthTest,
                          ::testing::Values(LengthCase{50, {10, 20, 30, 40}}, LengthCase{14, {}}, LengthCase{15, {10}},
-                                           LengthCase{25, {10}}, LengthCase{35, {10, 20, 30}},
-                                           LengthCase{0, {}}));
+                                           LengthCase{25, {10}}, LengthCase{35, {10, 20, 30}}, LengthCase{0, {}}));
 
 TEST_F(NodeGeneratorTest, JunctionsHideTheSidesFacingNeighbours) {
   std::vector<Node*> g = Grid(graph, 3, 3, 20.0f);
   Node& lone = Isolated(graph, Vec3(100, 0, 100));
   Node& diagonal = Isolated(graph, Vec3(200, 0, 200));
   Node& above = Isolated(graph, Vec3(200, 10, 200));
-  diagonal.AddConnection(lone);  // smaller x and smaller z: two sides
+  diagonal.AddConnection(lone);   // smaller x and smaller z: two sides
   diagonal.AddConnection(above);  // straight above: none
   (void)g;
   frames.Run(1);
   const auto junctions = Pieces("Junction");
   ASSERT_EQ(junctions.size(), 12u);
   auto sidesAt = [&](int index) { return HiddenSides(*junctions[static_cast<size_t>(index)]); };
-  EXPECT_EQ(sidesAt(0), (std::vector<std::string>{"Right", "Up"}));  // corner (0, 0)
+  EXPECT_EQ(sidesAt(0), (std::vector<std::string>{"Right", "Up"}));                  // corner (0, 0)
   EXPECT_EQ(sidesAt(4), (std::vector<std::string>{"Left", "Right", "Up", "Down"}));  // centre
-  EXPECT_EQ(sidesAt(8), (std::vector<std::string>{"Left", "Down"}));  // corner (40, 40)
+  EXPECT_EQ(sidesAt(8), (std::vector<std::string>{"Left", "Down"}));                 // corner (40, 40)
   EXPECT_EQ(sidesAt(9), (std::vector<std::string>{}));
   EXPECT_EQ(sidesAt(10), (std::vector<std::string>{"Left", "Down"}));
   for (size_t i = 0; i < junctions.size(); ++i) {

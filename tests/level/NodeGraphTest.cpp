@@ -174,8 +174,8 @@ TEST_P(NodeGraphCheckTest, ChecksLogOneLinePerFaultAndChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NodeGraphCheckTest,
                          ::testing::Values(CheckCase{"Clean", {1}, 0, 0}, CheckCase{"SelfLink", {1, 0}, 1, 0},
-                                           CheckCase{"SelfLinkTwice", {0, 0}, 2, 1},
-                                           CheckCase{"Twice", {1, 1}, 0, 1}, CheckCase{"ThreeTimes", {1, 1, 1}, 0, 2},
+                                           CheckCase{"SelfLinkTwice", {0, 0}, 2, 1}, CheckCase{"Twice", {1, 1}, 0, 1},
+                                           CheckCase{"ThreeTimes", {1, 1, 1}, 0, 2},
                                            CheckCase{"Interleaved", {1, 0, 1, 0, 1}, 2, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 

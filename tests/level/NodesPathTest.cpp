@@ -219,8 +219,8 @@ TEST_F(NodesPathTest, TurnsUpToAbout78DegreesAddNoPoint) {
 
 TEST_F(NodesPathTest, NodeTimesNeverDecreaseWhenTheRoadPassesAnEarlierPlaceAgain) {
   // A chain that hooks back: its fifth node lies beside the first stretch.
-  const Vec3 at[] = {Vec3(0, 0, 0), Vec3(60, 0, 0), Vec3(60, 0, 40), Vec3(20, 0, 40), Vec3(20, 0, 0.5f),
-                     Vec3(-30, 0, 0.5f)};
+  const Vec3 at[] = {Vec3(0, 0, 0),   Vec3(60, 0, 0),    Vec3(60, 0, 40),
+                     Vec3(20, 0, 40), Vec3(20, 0, 0.5f), Vec3(-30, 0, 0.5f)};
   std::vector<Node*> chain;
   for (const Vec3& p : at) {
     chain.push_back(&Isolated(graph, p));
@@ -281,8 +281,8 @@ TEST_F(NodesPathPlayerTest, IndexCountsOnlyNodesStrictlyPassed) {
     float t;
     int index;
   };
-  for (const Case& c : {Case{-0.1f, 0}, Case{0.0f, 0}, Case{0.1f, 0}, Case{0.25f, 0}, Case{0.2501f, 1},
-                        Case{0.75f, 2}, Case{0.9f, 3}, Case{1.0f, 3}, Case{1.2f, 4}}) {
+  for (const Case& c : {Case{-0.1f, 0}, Case{0.0f, 0}, Case{0.1f, 0}, Case{0.25f, 0}, Case{0.2501f, 1}, Case{0.75f, 2},
+                        Case{0.9f, 3}, Case{1.0f, 3}, Case{1.2f, 4}}) {
     follower->SetTimer(c.t);
     EXPECT_EQ(np.GetIndexNodePlayer(), c.index) << c.t;
     EXPECT_EQ(np.GetNodeTimeOfPlayer(), np._timesNodes[static_cast<size_t>(c.index)]) << c.t;
@@ -430,8 +430,8 @@ TEST_F(NodesPathTest, GraphsThatCannotGiveAnyRouteReportAndBuildNothing) {
     int nodes;
     const char* message;
   };
-  for (const Case& c : {Case{0, "the graph has 0 nodes"}, Case{1, "the graph has 1 nodes"},
-                        Case{3, "random Nodes count < 2"}}) {
+  for (const Case& c :
+       {Case{0, "the graph has 0 nodes"}, Case{1, "the graph has 1 nodes"}, Case{3, "random Nodes count < 2"}}) {
     graph.Reset();
     for (int i = 0; i < c.nodes; ++i) Isolated(graph, Vec3(i * 10.0f, 0, 0));
     NodesPath& np = MakeGenerator(4, 2);

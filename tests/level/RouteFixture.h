@@ -30,7 +30,9 @@ class RouteTest : public ::testing::Test {
     return np;
   }
 
-  const VertexPath* RoadPath(const NodesPath& np) const { return np.pathReload() ? np.pathReload()->path().get() : nullptr; }
+  const VertexPath* RoadPath(const NodesPath& np) const {
+    return np.pathReload() ? np.pathReload()->path().get() : nullptr;
+  }
 
   eng::Runtime rt;
   eng::test::FrameDriver frames{rt};

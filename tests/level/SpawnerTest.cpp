@@ -29,7 +29,8 @@ class SpawnerTest : public ::testing::Test {
     spawner->_wall = wall->ref();
     spawner->_enjured = enjured->ref();
     for (const char* n : {"ObstacleA", "ObstacleB"}) spawner->_obsticale.push_back(rt.CreateDormantObject(n).ref());
-    for (const char* n : {"WeaponA", "WeaponB", "WeaponC"}) spawner->_weapons.push_back(rt.CreateDormantObject(n).ref());
+    for (const char* n : {"WeaponA", "WeaponB", "WeaponC"})
+      spawner->_weapons.push_back(rt.CreateDormantObject(n).ref());
   }
 
   void SetRoute(const std::vector<Vec3>& at) {
@@ -131,8 +132,8 @@ TEST_F(SpawnerTest, DrawsComeInTheirFixedOrder) {
   spawner->obsticaleYoffset = 0.3f;
   spawner->enjuredOfset = 0.6f;
   spawner->weaponYoffset = 0.9f;
-  const std::vector<Vec3> at = {Vec3(0, 0, 0), Vec3(0, 0, 20), Vec3(30, 0, 20), Vec3(30, 0, 62), Vec3(-10, 0, 62),
-                                Vec3(-10, 0, 80)};
+  const std::vector<Vec3> at = {Vec3(0, 0, 0),   Vec3(0, 0, 20),   Vec3(30, 0, 20),
+                                Vec3(30, 0, 62), Vec3(-10, 0, 62), Vec3(-10, 0, 80)};
   SetRoute(at);
   eng::Random::InitState(77);
   spawner->InstWall();
