@@ -28,7 +28,11 @@ void EnemyDetection::OnTriggerEnter(eng::Collider& other) {
   if (o.CompareTag("Bullet") || o.CompareTag("Obstacle")) {
     DeadEnemy();
   } else if (o.CompareTag("Player")) {
-    if (auto* capsule = GetComponent<eng::CapsuleCollider>()) capsule->SetEnabled(false);
+    // Past the finish line the movement that switches the collider back on near the crowd is off for good:
+    // keep it on there, or the enemy could never be shot again and the level never won.
+    auto* movement = GetComponentInParent<EnemyMovement>();
+    if (!movement || movement->enabled())
+      if (auto* capsule = GetComponent<eng::CapsuleCollider>()) capsule->SetEnabled(false);
     if (isAttacking) {
       if (Crawd::instance) Crawd::instance->RemoveAgent(o);
       DeadEnemy();

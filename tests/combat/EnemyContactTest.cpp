@@ -191,6 +191,20 @@ TEST_F(EnemyContactTest, FinishLineMakesAPermanentAttacker) {
   EXPECT_FALSE(movement->_isntDead);
 }
 
+TEST_F(EnemyContactTest, PastTheFinishAnAgentContactLeavesTheEnemyShootable) {
+  // The movement that switches the collider back on is off for good after the finish line: switching the
+  // collider off here would leave an enemy no bullet can reach, and a level that can never be won.
+  eng::SceneObject& a = Agent("A");
+  detection->OnTriggerEnter(Toucher("Finish"));
+  capsule->SetEnabled(true);
+  detection->isAttacking = false;  // its attack has not started yet
+  detection->OnTriggerEnter(*a.GetComponent<eng::Collider>());
+  EXPECT_TRUE(capsule->enabled());
+  detection->OnTriggerEnter(Toucher("Bullet"));
+  EXPECT_FALSE(detection->isCollided) << "the bullet still kills it";
+  EXPECT_EQ(gm->ScoreAchived(), 1);
+}
+
 TEST_F(EnemyContactTest, OtherTagsDoNothing) {
   capsule->SetEnabled(true);
   for (const char* tag : {"Untagged", "Weapon", "Enemy", "Crowd"}) detection->OnTriggerEnter(Toucher(tag));
