@@ -518,7 +518,19 @@ nlohmann::json ObjectJson(const WebApp& a, const std::string& path) {
   SceneObject* o = a.rt ? a.rt->Find(path) : nullptr;
   if (!o) return {{"found", false}};
   const Vec3 p = o->transform().position();
-  return {{"found", true}, {"active", o->activeInHierarchy()}, {"position", {p.x, p.y, p.z}}};
+  const Vec3 l = o->transform().localPosition();
+  return {{"found", true},
+          {"active", o->activeInHierarchy()},
+          {"position", {p.x, p.y, p.z}},
+          {"localPosition", {l.x, l.y, l.z}}};
+}
+
+// The labels on screen: what a player reads.
+nlohmann::json TextsJson(const WebApp& a) {
+  nlohmann::json out = nlohmann::json::array();
+  if (!a.rt) return out;
+  for (Text* t : a.rt->FindObjectsOfType<Text>()) out.push_back({{"path", t->gameObject().Path()}, {"text", t->text}});
+  return out;
 }
 
 }  // namespace
@@ -603,7 +615,7 @@ int RunWebPage() {
 }  // namespace eng
 
 // Queries from the page's scripts (tests, a person in the console):
-//   Module.ccall("throng_query", "string", ["string", "string"], ["status" | "controls" | "object", path])
+//   Module.ccall("throng_query", "string", ["string", "string"], ["status" | "controls" | "texts" | "object", path])
 extern "C" EMSCRIPTEN_KEEPALIVE const char* throng_query(const char* what, const char* arg) {
   using namespace eng;
   const std::string w = what ? what : "";
@@ -612,6 +624,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* throng_query(const char* what, const
   else if (w == "status") answer = StatusJson(*App());
   else if (w == "controls") answer = ControlsJson(*App());
   else if (w == "object") answer = ObjectJson(*App(), arg ? arg : "");
+  else if (w == "texts") answer = TextsJson(*App());
   else answer = {{"error", "unknown query '" + w + "'"}};
   Answer() = answer.dump();
   return Answer().c_str();

@@ -1,0 +1,272 @@
+// The game's web page in headless Chromium, driven as a player would: it loads with no console error, shows
+// the start page, a tap starts the level, a touch drag steers the crowd, hiding the page pauses the game, a
+// reload keeps the level; and a seeded level ends in the page as it does in `throng --headless`.
+//
+// Run by tests/web/run.sh (which builds the package and installs playwright-core). Environment:
+//   THRONG_WEB_SITE  the built package (FOLDER/site)      THRONG_SOURCE_DIR  the source tree
+//   THRONG_NATIVE    the native throng, for the seeded comparison
+//   THRONG_WEB_GROUP "page" or "same-level" (default: both)
+"use strict";
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const { execFileSync, spawn } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { chromium } = require("playwright-core");
+const png = require("./png.js");
+
+const SOURCE = process.env.THRONG_SOURCE_DIR || path.resolve(__dirname, "../..");
+const SITE = process.env.THRONG_WEB_SITE;
+const GROUP = process.env.THRONG_WEB_GROUP || "all";
+// Objects of the default game scene the checks look at.
+const HOLDER = "/Game/Holder";
+const CROWD = "/Game/Holder/Crowd";
+const SETTINGS_KEY = "throng.settings";
+// Seeds of the native/browser comparison: a few short levels of each kind of ending.
+const SEEDS = (process.env.THRONG_WEB_SEEDS || "2,3,7").split(",").map(Number);
+
+function findChromium() {
+  if (process.env.THRONG_CHROMIUM) return process.env.THRONG_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+      const p = path.join(dir, name);
+      try {
+        fs.accessSync(p, fs.constants.X_OK);
+        return p;
+      } catch {}
+    }
+  }
+  throw new Error("no chromium on PATH (scripts/setup.sh installs Debian's; THRONG_CHROMIUM names another)");
+}
+
+async function startServer(roots) {
+  const child = spawn(process.execPath, [path.join(SOURCE, "web/serve.js"), ...roots, "--port", "0"],
+                      { stdio: ["ignore", "pipe", "pipe"] });
+  const url = await new Promise((resolve, reject) => {
+    let text = "";
+    child.stdout.on("data", (d) => {
+      text += d;
+      const m = /^(http:\/\/127\.0\.0\.1:\d+\/)/m.exec(text);
+      if (m) resolve(m[1]);
+    });
+    child.on("exit", (code) => reject(new Error("the server stopped (" + code + ")")));
+  });
+  return { url, stop: () => child.kill("SIGTERM") };
+}
+
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "throng-chromium-"));
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync"];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  // A phone held upright.
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findChromium(), args, headless: true,
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  });
+  return { context, close: async () => { await context.close(); fs.rmSync(profile, { recursive: true, force: true }); } };
+}
+
+// Everything the page says that counts as a fault: console errors, uncaught exceptions, failed loads.
+function watch(page) {
+  const faults = [];
+  page.on("console", (m) => { if (m.type() === "error") faults.push("console error: " + m.text()); });
+  page.on("pageerror", (e) => faults.push("uncaught: " + e.message));
+  page.on("requestfailed", (r) => faults.push("request failed: " + r.url() + " " + (r.failure() || {}).errorText));
+  page.on("response", (r) => { if (r.status() >= 400) faults.push("HTTP " + r.status() + ": " + r.url()); });
+  return faults;
+}
+
+const query = (page, what, arg = "") =>
+  page.evaluate(([w, a]) => JSON.parse(Module.ccall("throng_query", "string", ["string", "string"], [w, a])), [what, arg]);
+
+async function waitFor(page, what, predicate, timeoutMs = 15000, arg = "") {
+  const end = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < end) {
+    last = await query(page, what, arg);
+    if (predicate(last)) return last;
+    await page.waitForTimeout(100);
+  }
+  throw new Error("timed out waiting on " + what + " " + arg + "; last answer: " + JSON.stringify(last));
+}
+
+async function open(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && (Module.throngFirstFrame || Module.throngExit !== undefined),
+                             null, { timeout: 30000 });
+  assert.equal(await page.evaluate(() => Module.throngExit), undefined, "the game stopped while starting");
+}
+
+async function shot(page, name) {
+  const file = path.join(process.env.THRONG_WEB_SHOTS || os.tmpdir(), "throng-web-" + name + ".png");
+  const image = png.decode(await page.screenshot({ path: file }));
+  return { file, image };
+}
+
+const startControl = (controls) => controls.find((c) => c.ops.includes("StartButton"));
+
+async function drag(page, cdp, from, to, steps = 12) {
+  const point = (t) => [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t, id: 1 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(0) });
+  for (let i = 1; i <= steps; ++i) {
+    await page.waitForTimeout(30);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: point(i / steps) });
+  }
+  await page.waitForTimeout(100);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await page.waitForTimeout(100);
+}
+
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
+test("the web page", { skip: GROUP === "same-level" }, async (t) => {
+  assert.ok(SITE && fs.existsSync(path.join(SITE, "throng.wasm")), "THRONG_WEB_SITE must name a built package");
+  const server = await startServer([SITE]);
+  const browser = await launch();
+  t.after(async () => { await browser.close(); server.stop(); });
+  const page = await browser.context.newPage();
+  const faults = watch(page);
+  const cdp = await browser.context.newCDPSession(page);
+  const shots = {};
+
+  await t.test("loads with no console error and shows the start page", async () => {
+    await open(page, server.url);
+    const controls = await waitFor(page, "controls", (c) => startControl(c));
+    const status = await query(page, "status");
+    assert.equal(status.settings, 'local storage "' + SETTINGS_KEY + '"');
+    assert.ok(status.width > 390 && status.height > 844, "the canvas fills the page at the screen's pixel density");
+    const box = startControl(controls);
+    assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.w <= 390 && box.y + box.h <= 844, "the start control is on screen");
+    await page.waitForTimeout(300);
+    shots.start = await shot(page, "start");
+    assert.ok(png.colourCount(shots.start.image) >= 6, "the start page is drawn: " + shots.start.file);
+    assert.deepEqual(faults, []);
+    const scroll = await page.evaluate(() => [document.scrollingElement.scrollHeight, innerHeight]);
+    assert.ok(scroll[0] <= scroll[1], "the page does not scroll");
+  });
+
+  await t.test("a tap starts the level", async () => {
+    const box = startControl(await query(page, "controls"));
+    const before = await query(page, "object", HOLDER);
+    assert.ok(before.found, HOLDER + " is in the scene");
+    await page.touchscreen.tap(box.x + box.w / 2, box.y + box.h / 2);
+    await waitFor(page, "controls", (c) => !startControl(c), 5000);
+    const moved = await waitFor(page, "object", (o) => o.position.some((v, i) => Math.abs(v - before.position[i]) > 0.5),
+                                5000, HOLDER);
+    assert.ok(moved.active);
+    shots.playing = await shot(page, "playing");
+    assert.ok(png.colourCount(shots.playing.image) >= 6, "the level is drawn: " + shots.playing.file);
+    assert.ok(png.differingFraction(shots.start.image, shots.playing.image) > 0.02,
+              "the level looks different from the start page");
+    assert.deepEqual(faults, []);
+  });
+
+  await t.test("a touch drag moves the crowd", async () => {
+    const x0 = (await query(page, "object", CROWD)).localPosition[0];
+    await drag(page, cdp, { x: 150, y: 600 }, { x: 300, y: 600 });
+    const x1 = (await query(page, "object", CROWD)).localPosition[0];
+    shots.dragged = await shot(page, "dragged");
+    await drag(page, cdp, { x: 300, y: 600 }, { x: 150, y: 600 });
+    const x2 = (await query(page, "object", CROWD)).localPosition[0];
+    assert.ok(Math.abs(x1 - x0) > 0.2, "a drag sideways moves the crowd sideways (" + x0 + " -> " + x1 + ")");
+    assert.ok(Math.sign(x2 - x1) === -Math.sign(x1 - x0), "dragging back moves it back (" + x1 + " -> " + x2 + ")");
+    assert.ok(png.colourCount(shots.dragged.image) >= 6, "the steered crowd is drawn: " + shots.dragged.file);
+    assert.ok(png.differingFraction(shots.playing.image, shots.dragged.image) > 0.01,
+              "the picture changes as the crowd is steered");
+    assert.deepEqual(faults, []);
+  });
+
+  await t.test("hiding the page pauses the game until a tap", async () => {
+    await setHidden(page, true);
+    const paused = await waitFor(page, "status", (s) => s.paused, 3000);
+    await page.waitForTimeout(400);
+    const later = await query(page, "status");
+    assert.equal(later.gameTime, paused.gameTime, "game time stands still while hidden");
+    await setHidden(page, false);
+    await page.waitForTimeout(300);
+    assert.equal((await query(page, "status")).gameTime, paused.gameTime, "coming back waits for the player");
+    await page.touchscreen.tap(195, 300);
+    const resumed = await waitFor(page, "status", (s) => !s.paused && s.gameTime > paused.gameTime + 0.1, 3000);
+    assert.ok(resumed.gameTime - paused.gameTime < 1.0, "the time away is not game time");
+    assert.deepEqual(faults, []);
+  });
+
+  await t.test("a reload keeps the level", async () => {
+    const stored = await page.evaluate((k) => JSON.parse(localStorage.getItem(k) || "{}"), SETTINGS_KEY);
+    const level = (stored.Level || 1) + 3;
+    await page.evaluate(([k, l]) => {
+      const s = JSON.parse(localStorage.getItem(k) || "{}");
+      s.Level = l;
+      localStorage.setItem(k, JSON.stringify(s));
+    }, [SETTINGS_KEY, level]);
+    for (let round = 0; round < 2; ++round) {
+      await page.reload();
+      await page.waitForFunction(() => window.Module && Module.throngFirstFrame, null, { timeout: 30000 });
+      await waitFor(page, "texts", (texts) => texts.some((x) => x.text === "LEVEL " + level), 5000);
+      const after = await page.evaluate((k) => JSON.parse(localStorage.getItem(k)), SETTINGS_KEY);
+      assert.equal(after.Level, level, "the stored level survives the reload");
+    }
+    assert.deepEqual(faults, []);
+  });
+
+  await t.test("a broken settings text is reported, kept aside and replaced by defaults", async () => {
+    await page.evaluate((k) => localStorage.setItem(k, "{ not json"), SETTINGS_KEY);
+    const lines = [];
+    page.on("console", (m) => lines.push(m.type() + ": " + m.text()));
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.throngFirstFrame, null, { timeout: 30000 });
+    await waitFor(page, "texts", (texts) => texts.some((x) => x.text === "LEVEL 1"), 5000);
+    const kept = await page.evaluate((k) => Object.keys(localStorage).filter((x) => x.startsWith(k + ".broken-")), SETTINGS_KEY);
+    assert.equal(kept.length, 1, "the broken text is kept under a key of its own");
+    assert.equal(await page.evaluate((k) => localStorage.getItem(k), kept[0]), "{ not json");
+    assert.ok(lines.some((l) => l.startsWith("error: ") && l.includes("is broken")), "the page says what is wrong");
+    faults.length = 0;  // that error was asked for
+  });
+});
+
+test("a seeded level ends the same natively and in the browser", { skip: GROUP === "page" }, async (t) => {
+  assert.ok(SITE && fs.existsSync(path.join(SITE, "throng.wasm")), "THRONG_WEB_SITE must name a built package");
+  const native = process.env.THRONG_NATIVE;
+  assert.ok(native && fs.existsSync(native), "THRONG_NATIVE must name the native throng");
+  const server = await startServer([SITE]);
+  const browser = await launch();
+  t.after(async () => { await browser.close(); server.stop(); });
+  for (const seed of SEEDS) {
+    await t.test("seed " + seed, async () => {
+      const data = fs.mkdtempSync(path.join(os.tmpdir(), "throng-data-"));
+      let nativeLine;
+      try {
+        const out = execFileSync(native, ["--headless", "--seed", String(seed), "--levels", "1", "--autoplay"], {
+          env: { ...process.env, THRONG_DATA_DIR: data, THRONG_ASSETS: path.join(SOURCE, "assets") },
+          stdio: ["ignore", "pipe", "ignore"], timeout: 120000,
+        }).toString();
+        nativeLine = out.split("\n").find((l) => l.startsWith("level "));
+      } finally {
+        fs.rmSync(data, { recursive: true, force: true });
+      }
+      assert.ok(nativeLine, "the native run printed a level line");
+      const page = await browser.context.newPage();
+      const faults = watch(page);
+      const lines = [];
+      page.on("console", (m) => { if (m.text().startsWith("level ")) lines.push(m.text()); });
+      // A fresh start, as the native run's empty data folder.
+      await page.goto(server.url + "index.html?headless=1&frames=1");
+      await page.evaluate(() => localStorage.clear());
+      await page.goto(server.url + "?headless=1&levels=1&autoplay=1&seed=" + seed);
+      await page.waitForFunction(() => window.Module && Module.throngExit !== undefined, null,
+                                 { timeout: 120000, polling: 100 });
+      assert.equal(await page.evaluate(() => Module.throngExit), 0, "the browser's run completed");
+      await page.close();
+      assert.deepEqual(lines, [nativeLine]);
+      assert.deepEqual(faults, []);
+    });
+  }
+});
