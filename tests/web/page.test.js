@@ -254,18 +254,20 @@ test("a seeded level ends the same natively and in the browser", { skip: GROUP =
       }
       assert.ok(nativeLine, "the native run printed a level line");
       const page = await browser.context.newPage();
+      // A fresh start, as the native run's empty data folder.
+      await page.goto(server.url + "index.html?headless=1&frames=1");
+      await page.waitForFunction(() => window.Module && Module.throngExit !== undefined, null, { timeout: 30000 });
+      await page.evaluate(() => localStorage.clear());
       const faults = watch(page);
       const lines = [];
       page.on("console", (m) => { if (m.text().startsWith("level ")) lines.push(m.text()); });
-      // A fresh start, as the native run's empty data folder.
-      await page.goto(server.url + "index.html?headless=1&frames=1");
-      await page.evaluate(() => localStorage.clear());
       await page.goto(server.url + "?headless=1&levels=1&autoplay=1&seed=" + seed);
       await page.waitForFunction(() => window.Module && Module.throngExit !== undefined, null,
                                  { timeout: 120000, polling: 100 });
-      assert.equal(await page.evaluate(() => Module.throngExit), 0, "the browser's run completed");
+      const exit = await page.evaluate(() => Module.throngExit);
       await page.close();
-      assert.deepEqual(lines, [nativeLine]);
+      assert.deepEqual(lines, [nativeLine], "the browser's level line is the native one");
+      assert.equal(exit, 0, "the browser's run completed");
       assert.deepEqual(faults, []);
     });
   }
