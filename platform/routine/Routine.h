@@ -61,6 +61,7 @@ struct RoutineHandle {
 
 // Awaitables.
 struct WaitSeconds {
+  explicit WaitSeconds(float s) : seconds(s) {}  // spelled out: not every compiler of ours makes one from ( )
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const;
@@ -74,6 +75,7 @@ struct NextFrame {
 };
 
 struct WaitUntil {
+  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
   std::function<bool()> condition;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const;
