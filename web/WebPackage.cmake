@@ -46,7 +46,7 @@ add_executable(throng platform/app/WebMain.cpp)
 add_dependencies(throng throng_web_data)
 set_target_properties(throng PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${_site}" LINK_DEPENDS "${_stamp}")
 # Component types register themselves from static objects in their own files; keep them all.
-target_link_libraries(throng PRIVATE -Wl,--whole-archive throng_game -Wl,--no-whole-archive throng_app)
+target_link_libraries(throng PRIVATE -Wl,--whole-archive throng_game throng_platform -Wl,--no-whole-archive throng_app)
 target_link_options(throng PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
