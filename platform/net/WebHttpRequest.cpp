@@ -1,5 +1,8 @@
 #include "platform/net/WebHttpRequest.h"
 
+// The header keeps libcurl's transfer handle for the desktop; the browser's fetch has no use for it.
+#pragma clang diagnostic ignored "-Wunused-private-field"
+
 #include <emscripten.h>
 #include <emscripten/fetch.h>
 
