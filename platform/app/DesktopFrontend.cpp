@@ -9,6 +9,7 @@
 
 #include "platform/adkit/AdKitSim.h"
 #include "platform/app/GameDirector.h"
+#include "platform/app/PointerQueue.h"
 #include "platform/app/HeadlessFrontend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -22,46 +23,6 @@
 namespace eng {
 
 namespace {
-
-// Pointer changes arrive as events; a press and release within one frame must still reach the game as two
-// frames, so the states are queued and fed one per frame.
-class PointerQueue {
- public:
-  void Press(float x, float y) { Push(true, x, y); }
-  void Release(float x, float y) { Push(false, x, y); }
-  void Move(float x, float y) {
-    _x = x;
-    _y = y;
-    if (!_queue.empty()) {
-      _queue.back().x = x;
-      _queue.back().y = y;
-    }
-  }
-  void FeedOne() {
-    if (!_queue.empty()) {
-      const State s = _queue.front();
-      _queue.pop_front();
-      _down = s.down;
-      Input::Feed(s.down, s.x, s.y);
-      return;
-    }
-    Input::Feed(_down, _x, _y);
-  }
-
- private:
-  struct State {
-    bool down;
-    float x, y;
-  };
-  void Push(bool down, float x, float y) {
-    _x = x;
-    _y = y;
-    _queue.push_back(State{down, x, y});
-  }
-  std::deque<State> _queue;
-  bool _down = false;
-  float _x = 0, _y = 0;
-};
 
 // The ad kits' test ads: a full-screen card with a countdown and a close button, and a banner strip.
 ScreenRect CloseButtonRect(int w, int h) {
@@ -207,7 +168,10 @@ int RunDesktop(const Options& options) {
             // With autoplay the director's bot owns the pointer; otherwise the player's mouse or touch does.
             if (options.autoplay) director->BeforeFrame();
             else {
-              pointer.FeedOne();
+              bool down = false;
+              float px = 0, py = 0;
+              pointer.Next(down, px, py);
+              Input::Feed(down, px, py);
               director->BeforeFrame();
             }
             rt.Frame(dt);
