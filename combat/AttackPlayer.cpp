@@ -15,15 +15,15 @@ void AttackPlayer::Start() {
   const Crawd* crowd = Crawd::instance;
   if (!crowd || crowd->bigList.empty() || crowd->allPlayers.empty()) return;  // no target: stay idle
 
-  const int count = static_cast<int>(crowd->allPlayers.size());
-  eng::SceneObject* agent = nullptr;
-  for (int pick = 0; pick < kMaxPicks && !agent; ++pick) agent = crowd->allPlayers[eng::Random::Range(0, count)].Get();
-  if (!agent) {
+  if (!ChooseTarget()) {
     SetEnabled(false);
     return;
   }
-  _player = &agent->transform();
 
+  MarkAttacking();
+}
+
+void AttackPlayer::MarkAttacking() {
   // The detection sits on the root's first child, or on this object when the attack sits there.
   const eng::Transform& self = transform();
   const eng::SceneObject& from = self.childCount() > 0 ? self.GetChild(0)->gameObject() : gameObject();
@@ -31,7 +31,19 @@ void AttackPlayer::Start() {
   if (_enemyDetection) _enemyDetection->isAttacking = true;
 }
 
+bool AttackPlayer::ChooseTarget() {
+  const Crawd* crowd = Crawd::instance;
+  if (!crowd || crowd->allPlayers.empty()) return false;
+  const int count = static_cast<int>(crowd->allPlayers.size());
+  eng::SceneObject* agent = nullptr;
+  for (int pick = 0; pick < kMaxPicks && !agent; ++pick) agent = crowd->allPlayers[eng::Random::Range(0, count)].Get();
+  if (!agent) return false;
+  _player = &agent->transform();
+  return true;
+}
+
 void AttackPlayer::Update() {
+  if (!_player && untilTheEnd && ChooseTarget() && !_enemyDetection) MarkAttacking();
   if (!_player) return;
   eng::Transform& self = transform();
   const eng::Vec3 target = _player->position();

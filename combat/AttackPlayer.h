@@ -9,6 +9,10 @@ class AttackPlayer : public eng::Component {
   eng::Ref<eng::Transform> _player;  // the agent under attack
   eng::Ref<EnemyDetection> _enemyDetection;
 
+  // Set by the finish line: no chase controller will ever call this attacker off again, so once its agent is
+  // gone it picks another instead of standing still for good (which would leave the level unable to end).
+  bool untilTheEnd = false;
+
   void Start() override;
   void Update() override;
   void ReParent() {}
@@ -22,5 +26,9 @@ class AttackPlayer : public eng::Component {
   static void Reflect(eng::TypeBuilder<AttackPlayer>& t);
 
  private:
+  // Picks a live agent of the crowd as the target; false when none was found in kMaxPicks tries.
+  bool ChooseTarget();
+  void MarkAttacking();
+
   float _attackSpeed = 0.0f;
 };

@@ -10,6 +10,8 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/scene/Runtime.h"
 
+eng::Event<eng::Vec3, int> EnemyDetection::OnEnemyDied;
+
 static eng::Registration<EnemyDetection> registration("EnemyDetection");
 
 void EnemyDetection::Reflect(eng::TypeBuilder<EnemyDetection>& t) {
@@ -39,7 +41,10 @@ void EnemyDetection::OnTriggerEnter(eng::Collider& other) {
     }
   } else if (o.CompareTag("Finish")) {
     if (auto* movement = GetComponentInParent<EnemyMovement>()) movement->SetEnabled(false);
-    if (_attackPlayer) _attackPlayer->SetEnabled(true);
+    if (_attackPlayer) {
+      _attackPlayer->SetEnabled(true);
+      _attackPlayer->untilTheEnd = true;
+    }
   }
 }
 
@@ -52,10 +57,12 @@ void EnemyDetection::DeadEnemy() {
   if (_enemyFollower) _enemyFollower->SetEnabled(false);
   if (_attackPlayer) _attackPlayer->SetEnabled(false);
   if (_enemySpawner) _enemySpawner->RemoveFromList(root);
+  constexpr int kPoints = 1;
   if (GameManager* gm = GameManager::instance) {
-    gm->SetScoreAchived(gm->ScoreAchived() + 1);
+    gm->SetScoreAchived(gm->ScoreAchived() + kPoints);
     gm->AddFeedBack();
   }
+  OnEnemyDied.Invoke(transform().position(), kPoints);
   if (root) eng::Destroy(root->gameObject(), 3.0f);
   eng::Destroy(gameObject(), 3.0f);
 }

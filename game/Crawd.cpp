@@ -19,6 +19,7 @@
 #include "platform/scene/Runtime.h"
 
 Crawd* Crawd::instance = nullptr;
+eng::Event<eng::Vec3> Crawd::OnAgentDied;
 
 static eng::Registration<Crawd> registration("Crawd");
 
@@ -137,14 +138,18 @@ void Crawd::AddAgent(eng::SceneObject& agent) {
 }
 
 void Crawd::RemoveAgent(eng::SceneObject& g) {
+  bool died = false;
   for (Row& row : bigList)
     for (Slot& slot : row)
       if (slot.Get() == &g) {
         eng::Destroy(g);
         slot.Reset();
+        died = true;
       }
   auto it = std::find_if(allPlayers.begin(), allPlayers.end(), [&g](const auto& p) { return p.Get() == &g; });
   if (it != allPlayers.end()) allPlayers.erase(it);
+  // A second contact in the same frame finds the agent gone already: one death, one notification.
+  if (died) OnAgentDied.Invoke(g.transform().position());
 }
 
 void Crawd::TestTheMatrice() {
@@ -240,10 +245,13 @@ void Crawd::CheckDie() {
       if (UiManager::instance) UiManager::instance->UpdatePages(PageType::Lose);
     }
   }
-  // An agent killed this frame is still in the scene until the frame ends, but it is dead already.
-  const bool firstFinisherAlive =
-      !finishLine.empty() && !finishLine[0].empty() && finishLine[0][0] && !finishLine[0][0]->isDestroyPending();
-  if (gm->onfinishLine && firstFinisherAlive) {
+  // Any finisher standing will do: waiting for the first one alone would leave a run whose first finisher
+  // died with every enemy dead with no way to end. An agent killed this frame is still in the scene until the
+  // frame ends, but it is dead already.
+  const bool finisherAlive = std::any_of(finishLine.begin(), finishLine.end(), [](const Row& row) {
+    return std::any_of(row.begin(), row.end(), [](const Slot& a) { return a && !a->isDestroyPending(); });
+  });
+  if (gm->onfinishLine && finisherAlive) {
     auto* spawner = eng::Runtime::Get().FindObjectOfType<EnemySpawner>();
     // Counting live entries: an enemy destroyed without being listed out must not hold the win back forever.
     const bool enemiesLeft =

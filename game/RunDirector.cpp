@@ -5,6 +5,12 @@
 #include "game/Crawd.h"
 #include "game/GameManager.h"
 #include "game/UiManager.h"
+#include "combat/AttackPlayer.h"
+#include "combat/EnemyDetection.h"
+#include "combat/EnemyFollower.h"
+#include "combat/EnemyMovement.h"
+#include "combat/EnemySpawner.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Input.h"
@@ -54,6 +60,61 @@ bool RunDirector::BeginTap(const char* operation) {
   return false;
 }
 
+// A stuck level: say what keeps it from ending, so a designer can see which enemy never dies.
+void RunDirector::LogWhatIsLeft() const {
+  const Crawd* crowd = Crawd::instance;
+  int agents = 0;
+  if (crowd)
+    for (const auto& a : crowd->allPlayers) agents += a ? 1 : 0;
+  const EnemySpawner* spawner = eng::Runtime::Get().FindObjectOfType<EnemySpawner>();
+  const size_t enemies = spawner ? spawner->enemies.size() : 0;
+  eng::Log::Error("stuck level: " + std::to_string(agents) + " agents, " + std::to_string(enemies) +
+                  " enemies still listed");
+  if (crowd)
+    for (const auto& a : crowd->allPlayers)
+      if (a) {
+        const eng::Vec3 q = a->transform().position();
+        const eng::Vec3 f = a->transform().forward();
+        char line[160];
+        std::snprintf(line, sizeof line, "  agent %s at (%.1f, %.1f, %.1f) facing (%.2f, %.2f, %.2f)",
+                      a->name.c_str(), q.x, q.y, q.z, f.x, f.y, f.z);
+        eng::Log::Error(line);
+      }
+  if (crowd) {
+    const eng::Vec3 c = crowd->transform().position();
+    char line[200];
+    std::snprintf(line, sizeof line, "  crowd at (%.1f, %.1f, %.1f), road covered %.3f, %d rows", c.x, c.y, c.z,
+                  crowd->follower ? crowd->follower->timer : -1.0f, static_cast<int>(crowd->bigList.size()));
+    eng::Log::Error(line);
+  }
+  if (!spawner) return;
+  for (const auto& e : spawner->enemies) {
+    if (!e) {
+      eng::Log::Error("  a destroyed enemy is still listed");
+      continue;
+    }
+    const eng::Vec3 p = e->position();
+    const auto* follower = e->gameObject().GetComponent<EnemyFollower>();
+    const auto* movement = e->gameObject().GetComponent<EnemyMovement>();
+    const auto* attack = e->gameObject().GetComponentInChildren<AttackPlayer>(true);
+    const auto* detection = e->gameObject().GetComponentInChildren<EnemyDetection>(true);
+    const auto* capsule = detection ? detection->GetComponent<eng::CapsuleCollider>() : nullptr;
+    const eng::Vec3 body = detection ? detection->transform().position() : p;
+    const eng::Vec3 target = attack && attack->_player ? attack->_player->position() : eng::Vec3(0.0f);
+    char line[400];
+    std::snprintf(line, sizeof line,
+                  "  %s at (%.1f, %.1f, %.1f), body at (%.1f, %.1f, %.1f): follower %s timer %.3f, movement %s, "
+                  "attack %s, target %s at (%.1f, %.1f, %.1f), detection collider %s, canAttack %d, down %d",
+                  e->gameObject().name.c_str(), p.x, p.y, p.z, body.x, body.y, body.z,
+                  follower && follower->enabled() ? "on" : "off", follower ? follower->timer : -1.0f,
+                  movement && movement->enabled() ? "on" : "off", attack && attack->enabled() ? "on" : "off",
+                  attack && attack->_player ? attack->_player->gameObject().name.c_str() : "none", target.x,
+                  target.y, target.z, capsule ? (capsule->enabled() ? "on" : "off") : "missing",
+                  movement ? movement->canAttack : -1, movement ? movement->_isntDead : -1);
+    eng::Log::Error(line);
+  }
+}
+
 void RunDirector::BeforeFrame() {
   if (_finished) return;
   const bool interactive = !_options.headless;
@@ -89,6 +150,10 @@ void RunDirector::AfterFrame() {
       if (gm->isGameStart) {
         _level = gm->ActiveLevel();
         _startedAt = now;
+        if (Crawd::instance && Crawd::instance->follower)
+          if (const Path* p = Crawd::instance->follower->pathV.Get(); p && p->path())
+            eng::Log::Info("level " + std::to_string(_level) + " starts on a road of " +
+                           std::to_string(static_cast<int>(p->path()->length)) + " m");
         _phase = Phase::Playing;
       } else if (presses && _tapFrames == 0 && now - _phaseSince > 2.0) {
         Fail("pressing the start control did not start the level");
@@ -110,6 +175,7 @@ void RunDirector::AfterFrame() {
         _phase = Phase::Ended;
         _phaseSince = now;
       } else if (now - _startedAt > kMaxLevelSeconds) {
+        LogWhatIsLeft();
         Fail("level " + std::to_string(_level) + " did not end within " + std::to_string(int(kMaxLevelSeconds)) +
              " s of game time");
       }

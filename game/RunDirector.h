@@ -28,6 +28,7 @@ class RunDirector : public eng::GameDirector {
   // Finds the active page's control whose click list calls `operation` and starts a tap on it.
   bool BeginTap(const char* operation);
   void Fail(const std::string& message);
+  void LogWhatIsLeft() const;
 
   eng::Options _options;
   AutoplayBot _bot;

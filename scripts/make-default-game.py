@@ -107,13 +107,15 @@ write(os.path.join(T, "enemy.json"), {
              {"to": "Idle", "conditions": [{"parameter": "anim", "mode": "equals", "threshold": 0}]},
              {"to": "Run", "conditions": [{"parameter": "anim", "mode": "equals", "threshold": 1}]},
              {"to": "Dead", "conditions": [{"parameter": "anim", "mode": "equals", "threshold": 2}]}]},
-        {"type": "AttackPlayer", "enabled": False, "_attackSpeed": 7}],
+        ],
+    # The body carries the collider, so what a player sees is what bullets hit, and the attack, so an attacker
+    # can leave the road even while the root's follower still holds it there (past the finish line).
     "children": [
-        {"name": "Detection", "tag": "Enemy", "components": [
+        {"name": "Enemy", "tag": "Enemy", "components": [
             {"type": "EnemyDetection"},
             {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.35, "height": 1.6, "center": [0, 0.8, 0]},
-            {"type": "Enemy", "_damageToDie": 0.5}]},
-        {"name": "Enemy", "tag": "Enemy", "components": [
+            {"type": "Enemy", "_damageToDie": 0.5},
+            {"type": "AttackPlayer", "enabled": False, "_attackSpeed": 7},
             mesh("capsule", "#D63B3B", (0.6, 0.8, 0.6), (0, 0.8, 0))]}]})
 
 # ---------------------------------------------------------------------------------------------- track
@@ -144,7 +146,8 @@ write(os.path.join(T, "recruit.json"), {
     "children": [
         {"name": "Model", "components": [
             mesh("capsule", "#56CCF2", (0.34, 0.4, 0.34), (0, 0.4, 0)),
-            {"type": "Animator", "parameters": [{"name": "Injured", "type": "bool"}],
+            {"type": "Animator", "parameters": [{"name": "Injured", "type": "bool"},
+                                                {"name": "IsShootingFinish", "type": "trigger"}],
              "states": [{"name": "Stand", "behaviours": ["."]}, {"name": "Lying"}],
              "defaultState": "Stand",
              "transitions": [
@@ -170,8 +173,10 @@ write(os.path.join(T, "wall.json"), {
     "name": "EndWall",
     "components": [mesh("box", "#BDBDBD", (16, 3, 0.6), (0, 1.5, 14))],
     "children": [
+        # The trigger is deep: an enemy's body trails its place on the road by up to 4 units either way, and
+        # every pursuer that reaches the end of the road must touch it and turn on the agents lined up there.
         {"name": "Finish", "tag": "Finish", "position": [0, 0, -1],
-         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [18, 3, 1.2], "center": [0, 1.5, 0]},
+         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [18, 3, 12], "center": [0, 1.5, 0]},
                         mesh("box", "#FFFFFF", (16, 0.05, 1.2), (0, 0.03, 0))],
          "children": [{"name": "Anchor", "position": [2, 0, 9], "rotation": [0, 180, 0]}]}]})
 write(os.path.join(T, "junction.json"), {
@@ -204,10 +209,16 @@ links = {i: [] for i in range(len(nodes))}
 for (x, z), i in index.items():
     for dx, dz in ((1, 0), (0, 1)):
         j = index.get((x + dx, z + dz))
-        # A few missing links make the routes wind more; every node keeps at least two.
-        if j is not None and rng.random() > 0.08:
+        if j is not None:
             links[i].append(j)
             links[j].append(i)
+# A few missing links make the routes wind more. Every node keeps at least two, so no route meets a dead end
+# (which would end it early with a short road).
+for i in range(len(nodes)):
+    for j in list(links[i]):
+        if j > i and rng.random() < 0.08 and len(links[i]) > 2 and len(links[j]) > 2:
+            links[i].remove(j)
+            links[j].remove(i)
 graph_children = []
 for i, (x, z, pos) in enumerate(nodes):
     graph_children.append({"name": "node%d" % i, "position": pos,
@@ -352,11 +363,13 @@ scene = {
                      {"type": "Crawd", "_agent": "#Agent", "follower": "/Game/Holder", "noise": 0.6}]}]},
             {"name": "Enemies", "components": [
                 {"type": "EnemySpawner", "enemy": "#Enemy", "enemiesToInstaniate": 2, "timeToSpownEnemy": 3.2}]},
-            {"name": "Ads", "components": [
-                {"type": "AdsGameMobile", "useRemoteAds": False, "enableAds": True, "adsInWin": True,
-                 "adsInLose": True, "isRewardedAdInWin": False, "isRewardedAdInLose": False, "isBannerAd": False,
-                 "interstitialAdUnitID": "test-interstitial", "rewardAdUnitID": "test-rewarded",
-                 "bannerAdId": "test-banner"}]}]},
+        ]},
+        # A root object: the ads outlive a scene reload (they keep themselves across loads).
+        {"name": "Ads", "components": [
+            {"type": "AdsGameMobile", "useRemoteAds": False, "enableAds": True, "adsInWin": True,
+             "adsInLose": True, "isRewardedAdInWin": False, "isRewardedAdInLose": False, "isBannerAd": False,
+             "interstitialAdUnitID": "test-interstitial", "rewardAdUnitID": "test-rewarded",
+             "bannerAdId": "test-banner"}]},
         {"name": "Level", "children": [
             graph,
             {"name": "Route", "components": [

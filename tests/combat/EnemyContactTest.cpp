@@ -191,6 +191,37 @@ TEST_F(EnemyContactTest, FinishLineMakesAPermanentAttacker) {
   EXPECT_FALSE(movement->_isntDead);
 }
 
+TEST_F(EnemyContactTest, PastTheFinishAnAttackerWhoseAgentDiedTakesAnother) {
+  // No chase controller calls it off there, so standing still for good would leave the level unable to end.
+  eng::SceneObject& a = Agent("A");
+  eng::SceneObject& b = Agent("B");
+  a.transform().SetPosition(eng::Vec3(0, 0, 10));
+  b.transform().SetPosition(eng::Vec3(5, 0, 20));
+  detection->OnTriggerEnter(Toucher("Finish"));
+  frames.Run(1);
+  ASSERT_TRUE(attack->_player);
+  eng::SceneObject& first = attack->_player->gameObject();
+  eng::SceneObject& other = &first == &a ? b : a;
+  crowd->RemoveAgent(first);
+  frames.Run(2);
+  ASSERT_TRUE(attack->_player);
+  EXPECT_EQ(&attack->_player->gameObject(), &other);
+  const float before = eng::Distance(root->transform().position(), other.transform().position());
+  frames.Run(5);
+  EXPECT_LT(eng::Distance(root->transform().position(), other.transform().position()), before);
+}
+
+TEST_F(EnemyContactTest, OnTheRoadAnAttackerWhoseAgentDiedStandsStill) {
+  Agent("A");
+  Agent("B");
+  attack->SetEnabled(true);
+  frames.Run(1);
+  ASSERT_TRUE(attack->_player);
+  crowd->RemoveAgent(attack->_player->gameObject());
+  frames.Run(2);
+  EXPECT_FALSE(attack->_player) << "the chase controller, not the attack, brings it back to the road";
+}
+
 TEST_F(EnemyContactTest, PastTheFinishAnAgentContactLeavesTheEnemyShootable) {
   // The movement that switches the collider back on is off for good after the finish line: switching the
   // collider off here would leave an enemy no bullet can reach, and a level that can never be won.

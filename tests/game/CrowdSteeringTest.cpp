@@ -223,7 +223,8 @@ TEST_F(CrowdSteering, WinWaitsForTheSpawnersLastEnemy) {
   EXPECT_EQ(ShownPage(), static_cast<int>(PageType::Win));
 }
 
-TEST_F(CrowdSteering, DeadFirstFinisherHoldsTheWinBack) {
+TEST_F(CrowdSteering, WinNeedsSomeFinisherStanding) {
+  // The first finisher dead, all enemies dead: the second finisher wins the run (it must not stall).
   SceneObject& anchor = Find("/Game/Finish/Anchor");
   SceneObject& first = *crowd->bigList[0][0];
   SceneObject& second = *crowd->bigList[0][1];
@@ -232,9 +233,19 @@ TEST_F(CrowdSteering, DeadFirstFinisherHoldsTheWinBack) {
   gm->onfinishLine = true;
   crowd->RemoveAgent(first);
   LogCapture log;
+  frames.Run(1);
+  EXPECT_TRUE(gm->isWon);
+  gm->NextLevel();
+  frames.Run(1);
+  // With every finisher dead there is nobody at the finish to win, although other agents still run.
+  crowd->FinishLine(*crowd->bigList[0][0], anchor.transform());
+  gm->onfinishLine = true;
+  crowd->RemoveAgent(*crowd->finishLine[0][0]);
+  log.Clear();
   frames.Run(5);
   EXPECT_EQ(log.Count("you win"), 0);
   EXPECT_FALSE(gm->isWon);
+  EXPECT_FALSE(gm->isLost);
 }
 
 TEST_F(CrowdSteering, FinishFormationHasRowsOfFive) {
