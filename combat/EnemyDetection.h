@@ -1,6 +1,7 @@
 #pragma once
 // An enemy's reactions to what touches its capsule trigger, and its one-time death. Sits on a direct child of
 // the enemy's root, beside that capsule collider.
+#include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 
 class EnemyFollower;
@@ -10,6 +11,9 @@ class AttackPlayer;
 
 class EnemyDetection : public eng::Component {
  public:
+  // Raised once per enemy death, with where it fell and the points it scored.
+  static eng::Event<eng::Vec3, int> OnEnemyDied;
+
   bool isAttacking = false;
   bool isCollided = true;  // still alive
 

@@ -6,6 +6,7 @@
 // Grid positions are local to the crowd object: slot (i, j) is at (d*j, 0, -d*i).
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 
 class PathFollower;
@@ -17,6 +18,8 @@ class Crawd : public eng::Component {
 
   // The live crowd; cleared only when that object is destroyed.
   static Crawd* instance;
+  // Raised when an agent of the grid dies (RemoveAgent), with where it stood.
+  static eng::Event<eng::Vec3> OnAgentDied;
 
   eng::Ref<PathFollower> follower;
   std::vector<eng::Ref<eng::SceneObject>> allPlayers;
