@@ -23,7 +23,7 @@ eng::Vec3 SlerpVector(const eng::Vec3& a, const eng::Vec3& b, float t) {
   if (lenA < eng::kNormalizeEpsilon || lenB < eng::kNormalizeEpsilon) return eng::Lerp(a, b, t);
   const eng::Vec3 dirA = a / lenA;
   const eng::Vec3 dirB = b / lenB;
-  const float angle = std::acos(eng::Clamp(eng::Dot(dirA, dirB), -1.0f, 1.0f));
+  const float angle = eng::Acos(eng::Clamp(eng::Dot(dirA, dirB), -1.0f, 1.0f));
   const float length = eng::Lerp(lenA, lenB, t);
   if (angle < 1e-5f) return eng::Normalize(eng::Lerp(dirA, dirB, t)) * length;
   eng::Vec3 axis = eng::Cross(dirA, dirB);

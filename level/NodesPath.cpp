@@ -40,7 +40,7 @@ Vec3 SlerpVector(const Vec3& from, const Vec3& to, float t) {
   if (lf <= eng::kNormalizeEpsilon || lt <= eng::kNormalizeEpsilon) return eng::Lerp(from, to, t);
   const Vec3 a = from / lf, b = to / lt;
   const float cosine = eng::Clamp(eng::Dot(a, b), -1.0f, 1.0f);
-  const float theta = std::acos(cosine);
+  const float theta = eng::Acos(cosine);
   if (theta < 1e-5f) return a * length;
   Vec3 axis = eng::Cross(a, b);
   if (eng::Magnitude(axis) <= 1e-7f) {

@@ -1,7 +1,5 @@
 #include "paths/LockToPath.h"
 
-#include <charconv>
-
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 
@@ -21,9 +19,7 @@ void LockToPath::Start() {
   eng::Transform& own = transform();
   const eng::Vec3 position = own.position();
   const float d = vp->GetClosestTimeOnPath(position) * vp->length;
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof(text), d);
-  eng::Log::Info(std::string_view(text, written.ptr - text));
+  eng::Log::Info(eng::ShortestText(d));
   const eng::Vec3 q = vp->GetPointAtDistance(d + _positionOffset, EndOfPathInstruction::Loop);
   own.LookAt(eng::Vec3(q.x, position.y, q.z), eng::Axis::Up);
 }

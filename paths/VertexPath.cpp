@@ -266,7 +266,7 @@ Vec3 VertexPath::GetPointAtDistanceModePingPong(float dst, float height, float s
                                                 EndOfPathInstruction instruction) const {
   const float t = TimeAtDistance(dst);
   return GetPointAtTime(t, instruction) +
-         GetUp(t, EndOfPathInstruction::Loop) * height * std::fabs(std::sin(dst * step));
+         GetUp(t, EndOfPathInstruction::Loop) * height * std::fabs(eng::Sin(dst * step));
 }
 
 Vec3 VertexPath::GetPointAtDistanceModePingPong(float dst, float height, float step, float& time01,

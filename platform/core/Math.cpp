@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/DetMath.h"
+
 namespace eng {
 
 float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -24,7 +26,7 @@ float Angle(const Vec3& from, const Vec3& to) {
   const float denominator = std::sqrt(SqrMagnitude(from) * SqrMagnitude(to));
   if (denominator < 1e-15f) return 0.0f;
   const float d = Clamp(Dot(from, to) / denominator, -1.0f, 1.0f);
-  return std::acos(d) * kRad2Deg;
+  return Acos(d) * kRad2Deg;
 }
 
 float SignedAngle(const Vec3& from, const Vec3& to, const Vec3& axis) {
@@ -91,8 +93,8 @@ Quat AngleAxis(float degrees, const Vec3& axis) {
   const Vec3 n = Normalize(axis);
   if (n == Vec3(0.0f)) return QuatIdentity();
   const float half = degrees * kDeg2Rad * 0.5f;
-  const float s = std::sin(half);
-  return Quat(std::cos(half), n.x * s, n.y * s, n.z * s);
+  const float s = Sin(half);
+  return Quat(Cos(half), n.x * s, n.y * s, n.z * s);
 }
 
 Quat Euler(float x, float y, float z) {
@@ -120,14 +122,14 @@ Vec3 ToEuler(const Quat& qIn) {
   const float sx = Clamp(-r12, -1.0f, 1.0f);
   float x, y, z;
   if (std::fabs(sx) < 0.99999f) {
-    x = std::asin(sx);
-    y = std::atan2(m[2][0], m[2][2]);
-    z = std::atan2(m[0][1], m[1][1]);
+    x = Asin(sx);
+    y = Atan2(m[2][0], m[2][2]);
+    z = Atan2(m[0][1], m[1][1]);
   } else {
     // Gimbal lock: fold z into y.
     x = sx > 0.0f ? kPi * 0.5f : -kPi * 0.5f;
     z = 0.0f;
-    y = std::atan2(-m[0][2], m[0][0]);
+    y = Atan2(-m[0][2], m[0][0]);
   }
   return Vec3(WrapDegrees(x * kRad2Deg), WrapDegrees(y * kRad2Deg), WrapDegrees(z * kRad2Deg));
 }
@@ -160,10 +162,24 @@ Quat FromToRotation(const Vec3& from, const Vec3& to) {
     if (SqrMagnitude(axis) < 1e-6f) axis = Cross(Axis::Up, a);
     return AngleAxis(180.0f, axis);
   }
-  return AngleAxis(std::acos(d) * kRad2Deg, Cross(a, b));
+  return AngleAxis(Acos(d) * kRad2Deg, Cross(a, b));
 }
 
-Quat SlerpUnclamped(const Quat& a, const Quat& b, float t) { return NormalizeQuat(glm::slerp(a, b, t)); }
+// glm::slerp's steps, on our own trigonometry.
+Quat SlerpUnclamped(const Quat& a, const Quat& b, float t) {
+  Quat z = b;
+  float cosTheta = glm::dot(a, b);
+  if (cosTheta < 0.0f) {  // the short way round
+    z = -b;
+    cosTheta = -cosTheta;
+  }
+  if (cosTheta > 1.0f - glm::epsilon<float>()) {  // nearly equal: sin(angle) would be close to 0
+    return NormalizeQuat(Quat(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t), glm::mix(a.y, z.y, t),
+                              glm::mix(a.z, z.z, t)));
+  }
+  const float angle = Acos(cosTheta);
+  return NormalizeQuat((Sin((1.0f - t) * angle) * a + Sin(t * angle) * z) / Sin(angle));
+}
 Quat Slerp(const Quat& a, const Quat& b, float t) { return SlerpUnclamped(a, b, Clamp01(t)); }
 Quat Inverse(const Quat& q) { return glm::inverse(q); }
 
@@ -175,7 +191,7 @@ Quat NormalizeQuat(const Quat& q) {
 
 float Angle(const Quat& a, const Quat& b) {
   const float d = std::fabs(a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z);
-  return d > 0.999999f ? 0.0f : std::acos(std::min(d, 1.0f)) * 2.0f * kRad2Deg;
+  return d > 0.999999f ? 0.0f : Acos(std::min(d, 1.0f)) * 2.0f * kRad2Deg;
 }
 
 Vec3 Rotate(const Quat& q, const Vec3& v) { return q * v; }

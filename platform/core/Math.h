@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/core/DetMath.h"  // the simulation's trigonometry: Sin, Cos, Acos, Atan2, ...
+
 namespace eng {
 
 using Vec2 = glm::vec2;
