@@ -9,15 +9,16 @@
 
 #include "platform/adkit/AdKitSim.h"
 #include "platform/app/GameDirector.h"
-#include "platform/app/PointerQueue.h"
 #include "platform/app/HeadlessFrontend.h"
+#include "platform/app/PointerQueue.h"
+#include "platform/app/WindowScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/data/SceneLoader.h"
-#include "platform/render/GL.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
+#include "platform/ui/UiElements.h"
 #include "platform/ui/UiLayout.h"
 
 namespace eng {
@@ -57,15 +58,72 @@ bool AdScreenTap(float x, float y, int w, int h) {
   return true;
 }
 
+const char* const kNoDisplay =
+    "throng: no display could be opened (%s).\n"
+    "Play without a window: throng --headless --autoplay --levels 3\n";
+
+bool WindowlessDriver(const std::string& driver) {
+  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// A script's requests, served by the window it runs in.
+class ScriptHost : public WindowScriptHost {
+ public:
+  ScriptHost(Runtime& runtime, Renderer& renderer, PointerQueue& pointer, const int& width, const int& height)
+      : _rt(runtime), _renderer(renderer), _pointer(pointer), _w(width), _h(height) {}
+  void PointerDown(float x, float y) override {
+    const float gy = static_cast<float>(_h) - y;
+    if (!AdScreenTap(x, gy, _w, _h)) _pointer.Press(x, gy);
+  }
+  void PointerMove(float x, float y) override { _pointer.Move(x, static_cast<float>(_h) - y); }
+  void PointerUp(float x, float y) override { _pointer.Release(x, static_cast<float>(_h) - y); }
+  bool Shot(const std::string& file, std::string& error) override {
+    int pw = 0, ph = 0;
+    const std::vector<uint8_t> pixels = _renderer.ReadPixels(pw, ph);
+    if (WritePpm(file, pixels, pw, ph)) return true;
+    error = "cannot write the screenshot '" + file + "'";
+    return false;
+  }
+  void SetDebugView(bool on) override { _renderer.debugView = on; }
+  bool FindControl(const std::string& op, float& x, float& y) override {
+    for (Button* b : _rt.FindObjectsOfType<Button>()) {
+      if (!b->interactable) continue;
+      for (const EventCall& call : b->onClick.calls) {
+        if (call.op != op) continue;
+        const ScreenRect r = UiLayout::RectOf(b->transform());
+        x = r.x + r.w * 0.5f;
+        y = static_cast<float>(_h) - (r.y + r.h * 0.5f);
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  Runtime& _rt;
+  Renderer& _renderer;
+  PointerQueue& _pointer;
+  const int& _w;
+  const int& _h;
+};
+
 }  // namespace
 
 int RunDesktop(const Options& options) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr,
-                 "throng: no display could be opened (%s).\n"
-                 "Play without a window: throng --headless --autoplay --levels 3\n",
-                 SDL_GetError());
+    std::fprintf(stderr, kNoDisplay, SDL_GetError());
     return 1;
+  }
+  // Without a display SDL falls back to drivers that open no visible window; a game nobody can see is
+  // not what was asked for, unless SDL_VIDEODRIVER chose that driver on purpose.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && WindowlessDriver(driver)) {
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (!chosen || SDL_strcasecmp(chosen, driver) != 0) {
+      const std::string why = std::string("only SDL's '") + driver + "' video driver is available";
+      std::fprintf(stderr, kNoDisplay, why.c_str());
+      SDL_Quit();
+      return 1;
+    }
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -91,8 +149,21 @@ int RunDesktop(const Options& options) {
   if (!PrepareServices(options)) return 1;
 
   int exitCode = 0;
-  {
+  std::unique_ptr<WindowScript> script;
+  if (!options.script.empty()) {
+    std::string error;
+    script = WindowScript::Load(options.script, error);
+    if (!script) std::fprintf(stderr, "throng: %s\n", error.c_str());
+    else if (options.autoplay && script->usesPointer()) {
+      std::fprintf(stderr, "throng: the script '%s' moves the pointer, which the autoplay bot owns\n",
+                   options.script.c_str());
+      script.reset();
+    }
+    if (!script) exitCode = 1;
+  }
+  if (exitCode == 0) {
     Renderer renderer;
+    renderer.debugView = options.debugView;
     std::string error;
     if (!renderer.Init(error)) {
       std::fprintf(stderr, "throng: the renderer cannot start: %s\n", error.c_str());
@@ -111,6 +182,11 @@ int RunDesktop(const Options& options) {
         std::unique_ptr<GameDirector> director = CreateGameDirector();
         director->Begin(options);
         PointerQueue pointer;
+        ScriptHost host(rt, renderer, pointer, w, h);
+        // A script replaces the player's hands, so a stray mouse over the window changes nothing.
+        const bool mouse = !script || !script->usesPointer();
+        // A script or an explicit --dt asks for the same game on every machine: a fixed step, not the clock.
+        const bool fixedStep = script || options.dtGiven;
         bool running = true, paused = false;
         Uint64 last = SDL_GetPerformanceCounter();
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -130,7 +206,8 @@ int RunDesktop(const Options& options) {
                 if (e.key.keysym.sym == SDLK_F1) renderer.debugView = !renderer.debugView;
                 break;
               case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) paused = true;
+                // A script's run does not depend on where the desktop's focus is.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !script) paused = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) paused = false;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                   SDL_GL_GetDrawableSize(window, &w, &h);
@@ -138,26 +215,32 @@ int RunDesktop(const Options& options) {
                 }
                 break;
               case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT &&
-                    AdScreenTap(static_cast<float>(e.button.x), static_cast<float>(h - e.button.y), w, h))
-                  break;
-                if (e.button.button == SDL_BUTTON_LEFT) pointer.Press(static_cast<float>(e.button.x), static_cast<float>(h - e.button.y));
+                if (!mouse || e.button.button != SDL_BUTTON_LEFT) break;
+                if (AdScreenTap(static_cast<float>(e.button.x), static_cast<float>(h - e.button.y), w, h)) break;
+                pointer.Press(static_cast<float>(e.button.x), static_cast<float>(h - e.button.y));
                 break;
               case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) pointer.Release(static_cast<float>(e.button.x), static_cast<float>(h - e.button.y));
+                if (mouse && e.button.button == SDL_BUTTON_LEFT)
+                  pointer.Release(static_cast<float>(e.button.x), static_cast<float>(h - e.button.y));
                 break;
-              case SDL_MOUSEMOTION: pointer.Move(static_cast<float>(e.motion.x), static_cast<float>(h - e.motion.y)); break;
+              case SDL_MOUSEMOTION:
+                if (mouse) pointer.Move(static_cast<float>(e.motion.x), static_cast<float>(h - e.motion.y));
+                break;
               case SDL_FINGERDOWN:
-                if (AdScreenTap(e.tfinger.x * w, (1.0f - e.tfinger.y) * h, w, h)) break;
+                if (!mouse || AdScreenTap(e.tfinger.x * w, (1.0f - e.tfinger.y) * h, w, h)) break;
                 pointer.Press(e.tfinger.x * w, (1.0f - e.tfinger.y) * h);
                 break;
-              case SDL_FINGERUP: pointer.Release(e.tfinger.x * w, (1.0f - e.tfinger.y) * h); break;
-              case SDL_FINGERMOTION: pointer.Move(e.tfinger.x * w, (1.0f - e.tfinger.y) * h); break;
+              case SDL_FINGERUP:
+                if (mouse) pointer.Release(e.tfinger.x * w, (1.0f - e.tfinger.y) * h);
+                break;
+              case SDL_FINGERMOTION:
+                if (mouse) pointer.Move(e.tfinger.x * w, (1.0f - e.tfinger.y) * h);
+                break;
               default: break;
             }
           }
           const Uint64 now = SDL_GetPerformanceCounter();
-          const double dt = static_cast<double>(now - last) / frequency;
+          const double dt = fixedStep ? options.dt : static_cast<double>(now - last) / frequency;
           last = now;
           if (paused) {
             renderer.NewFrame(w, h, 0.0f);
@@ -178,17 +261,26 @@ int RunDesktop(const Options& options) {
             director->AfterFrame();
           }
           ++frame;
-          const bool last = (options.frames > 0 && frame >= options.frames) || director->Finished();
-          if (last && !options.screenshot.empty()) {
-            int pw = 0, ph = 0;
-            const std::vector<uint8_t> pixels = renderer.ReadPixels(pw, ph);
-            if (!WritePpm(options.screenshot, pixels, pw, ph))
-              Log::Error("cannot write the screenshot '" + options.screenshot + "'");
+          // The frame just drawn is still in the back buffer: screenshots are read before the swap.
+          if (script && !paused) {
+            script->AfterFrame(host);
+            if (script->finished()) {
+              running = false;
+              if (!script->error().empty()) {
+                std::fprintf(stderr, "throng: %s\n", script->error().c_str());
+                exitCode = 1;
+              }
+            }
+          }
+          const bool lastFrame = !running || (options.frames > 0 && frame >= options.frames) || director->Finished();
+          if (lastFrame && !options.screenshot.empty()) {
+            std::string why;
+            if (!host.Shot(options.screenshot, why)) Log::Error(why);
           }
           SDL_GL_SwapWindow(window);
           if (options.frames > 0 && frame >= options.frames) running = false;
           if (director->Finished()) {
-            exitCode = director->ExitCode();
+            if (exitCode == 0) exitCode = director->ExitCode();
             running = false;
           }
         }

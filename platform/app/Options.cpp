@@ -23,13 +23,15 @@ const char* UsageText() {
          "  --levels N            play N levels in a row, then exit\n"
          "  --autoplay            a bot steers the crowd\n"
          "  --frames N            stop after N frames\n"
-         "  --dt S                headless frame time in seconds (default 1/60)\n"
+         "  --dt S                frame time in seconds (default 1/60); in a window it fixes the step\n"
          "  --scene FILE          play this scene file instead of the default\n"
          "  --log FILE            also write the log to FILE\n"
          "  --remote-config URL   where the remote ad settings come from\n"
          "  --offline             behave as if the device had no internet\n"
          "  --size WxH            window size (default 540x960)\n"
-         "  --screenshot FILE     window: save the last frame as a PPM image before exiting\n";
+         "  --screenshot FILE     window: save the last frame as a PPM image before exiting\n"
+         "  --script FILE         window: play a script of pointer input and screenshots, fixed step\n"
+         "  --debug-view          window: start with the debug view (F1) on\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
@@ -68,6 +70,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       out.dt = std::strtod(s.c_str(), &end);
       if (end == s.c_str() || *end != '\0' || !(out.dt > 0.0) || out.dt > 0.1)
         return error = "--dt needs a frame time in seconds in (0, 0.1], got '" + s + "'", false;
+      out.dtGiven = true;
     } else if (a == "--scene") {
       if (!value(v)) return false;
       out.scene = v;
@@ -80,6 +83,11 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       out.screenshot = v;
+    } else if (a == "--script") {
+      if (!value(v)) return false;
+      out.script = v;
+    } else if (a == "--debug-view") {
+      out.debugView = true;
     } else if (a == "--size") {
       if (!value(v)) return false;
       const size_t x = v.find('x');

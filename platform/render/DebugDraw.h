@@ -11,6 +11,7 @@
 
 #include "platform/core/Color.h"
 #include "platform/core/Math.h"
+#include "platform/physics/WorldShape.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
 
@@ -37,6 +38,58 @@ class DebugDraw {
   void DrawLine(const Vec3& from, const Vec3& to, const Color& color) { _lines.push_back({from, to, color}); }
   void DrawSphere(const Vec3& centre, float radius, const Color& color) { _spheres.push_back({centre, radius, color}); }
   void DrawArrow(const Vec3& from, const Vec3& to, const Color& color) { _arrows.push_back({from, to, color}); }
+
+  // A collider's shape as a wireframe: a sphere's three circles, a capsule's end rings, side lines and cap
+  // arcs, a box's twelve edges.
+  void DrawShape(const WorldShape& shape, const Color& color, int circleSteps = 16) {
+    if (circleSteps < 4) circleSteps = 4;
+    if (shape.kind == ShapeKind::Sphere) {
+      DrawSphere(shape.p0, shape.radius, color);
+      return;
+    }
+    if (shape.kind == ShapeKind::Box) {
+      Vec3 corner[8];
+      for (int i = 0; i < 8; ++i)
+        corner[i] = shape.p0 + shape.axes[0] * (shape.halfExtents.x * ((i & 1) ? 1.0f : -1.0f)) +
+                    shape.axes[1] * (shape.halfExtents.y * ((i & 2) ? 1.0f : -1.0f)) +
+                    shape.axes[2] * (shape.halfExtents.z * ((i & 4) ? 1.0f : -1.0f));
+      for (int i = 0; i < 8; ++i)
+        for (int bit = 1; bit < 8; bit <<= 1)
+          if (!(i & bit)) DrawLine(corner[i], corner[i | bit], color);
+      return;
+    }
+    // Capsule: an axis (or any direction when the ends meet) and two directions across it.
+    Vec3 axis = shape.p1 - shape.p0;
+    const float length = Magnitude(axis);
+    axis = length > kNormalizeEpsilon ? axis / length : Axis::Up;
+    Vec3 u = Cross(axis, std::fabs(axis.y) < 0.9f ? Axis::Up : Axis::Right);
+    u = Normalize(u);
+    const Vec3 v = Cross(axis, u);
+    const float r = shape.radius;
+    Vec3 prev0 = shape.p0 + u * r, prev1 = shape.p1 + u * r;
+    for (int i = 1; i <= circleSteps; ++i) {
+      const float t = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(circleSteps);
+      const Vec3 d = (u * std::cos(t) + v * std::sin(t)) * r;
+      DrawLine(prev0, shape.p0 + d, color);
+      DrawLine(prev1, shape.p1 + d, color);
+      prev0 = shape.p0 + d;
+      prev1 = shape.p1 + d;
+    }
+    for (const Vec3& side : {u, -u, v, -v}) DrawLine(shape.p0 + side * r, shape.p1 + side * r, color);
+    // Half circles over each end, in the two planes through the axis.
+    const int half = circleSteps / 2;
+    for (const Vec3& across : {u, v}) {
+      Vec3 a0 = shape.p0 + across * r, a1 = shape.p1 + across * r;
+      for (int i = 1; i <= half; ++i) {
+        const float t = kPi * static_cast<float>(i) / static_cast<float>(half);
+        const Vec3 d = across * (std::cos(t) * r), out = axis * (std::sin(t) * r);
+        DrawLine(a0, shape.p0 + d - out, color);
+        DrawLine(a1, shape.p1 + d + out, color);
+        a0 = shape.p0 + d - out;
+        a1 = shape.p1 + d + out;
+      }
+    }
+  }
 
   // Keeps the capacity, so a steady debug view allocates nothing after its first frames.
   void Clear() {
@@ -118,6 +171,17 @@ inline void CollectDebugDraw(const Runtime& runtime, DebugDraw& draw, const Scen
     if (!source) continue;
     source->OnDrawGizmos(draw);
     if (&c->gameObject() == selected) source->OnDrawGizmosSelected(draw);
+  }
+}
+
+// The debug view shows everything, as an editor does with all gizmos on: every source draws as if its object
+// were selected too.
+inline void CollectAllDebugDraw(const Runtime& runtime, DebugDraw& draw) {
+  for (Component* c : runtime.FindObjectsOfType<Component>()) {
+    const auto* source = dynamic_cast<const DebugDrawSource*>(c);
+    if (!source) continue;
+    source->OnDrawGizmos(draw);
+    source->OnDrawGizmosSelected(draw);
   }
 }
 

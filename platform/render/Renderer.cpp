@@ -7,6 +7,8 @@
 #include <map>
 
 #include "platform/core/Assets.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/DebugDraw.h"
 #include "platform/render/Font.h"
 #include "platform/render/GL.h"
 #include "platform/render/MeshBuilder.h"
@@ -156,6 +158,10 @@ struct UiVertex {
   float r, g, b, a;
 };
 
+// Triggers (pickups, the finish, bullets, enemies' reach) in yellow, solid colliders in orange.
+const Color kTriggerColor{1.0f, 0.9f, 0.1f, 1.0f};
+const Color kSolidColor{1.0f, 0.45f, 0.1f, 1.0f};
+
 struct LineVertex {
   float x, y, z;
   float r, g, b, a;
@@ -178,6 +184,7 @@ struct Renderer::Impl {
   std::vector<float> instanceData;
   std::vector<UiVertex> ui;
   std::vector<LineVertex> lines;
+  std::vector<DebugDraw::Line> segments;
   // Camera rig: the drawn camera eases towards the live virtual camera.
   bool haveCamera = false;
   Vec3 cameraPosition{0.0f, 10.0f, -10.0f};
@@ -430,8 +437,28 @@ void Renderer::Draw(Runtime& runtime) {
     _stats.instances += static_cast<int>(batch.size());
   }
 
-  // Debug view: colliders' and paths' lines gathered by the debug-draw collector.
+  // Debug view: what the scene's debug-draw sources show, and every collider taking part in contacts. Nothing
+  // is gathered while the view is off.
+  if (debugView) {
+    DebugDraw& draw = DebugDraw::Frame();
+    draw.Clear();
+    CollectAllDebugDraw(runtime, draw);
+    for (const Collider* c : runtime.FindObjectsOfType<Collider>())
+      if (c->isInWorld()) draw.DrawShape(c->ComputeWorldShape(), c->isTrigger ? kTriggerColor : kSolidColor);
+    m.segments.clear();
+    draw.AppendSegments(m.segments);
+    m.lines.clear();
+    for (const DebugDraw::Line& l : m.segments) {
+      m.lines.push_back(LineVertex{l.from.x, l.from.y, l.from.z, l.color.r, l.color.g, l.color.b, l.color.a});
+      m.lines.push_back(LineVertex{l.to.x, l.to.y, l.to.z, l.color.r, l.color.g, l.color.b, l.color.a});
+    }
+    _stats.debugLines = static_cast<int>(m.segments.size());
+  }
   if (debugView && !m.lines.empty()) {
+    // Over the meshes, so colliders inside their models show.
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(m.lineProgram);
     glUniformMatrix4fv(m.uLineViewProjection, 1, GL_FALSE, &m.viewProjection[0][0]);
     glBindVertexArray(m.lineVao);
@@ -441,7 +468,6 @@ void Renderer::Draw(Runtime& runtime) {
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(m.lines.size()));
     ++_stats.drawCalls;
   }
-  m.lines.clear();
 
   // UI canvases, back to front, then the frontend's overlay.
   m.ui.clear();

@@ -27,6 +27,7 @@ struct RenderStats {
   int drawCalls = 0;
   int instances = 0;
   int uiQuads = 0;
+  int debugLines = 0;  // segments the debug view drew
 };
 
 class Renderer {
