@@ -32,6 +32,9 @@ void CameraShake::ShakeWith(float amount) {
 }
 
 void CameraShake::LateUpdate() {
+  // The drawn camera eases from frame to frame; stepping it every frame keeps labels that appear later (a
+  // pop-up, the count on the gameplay page) on the pose the screen shows, not a fresh snap to the target.
+  const eng::Quat facing = eng::CameraProjection::Drawn().rotation;
   if (!isShaking()) return;
   _elapsed += eng::Time::deltaTime();
   if (_elapsed >= duration) {
@@ -45,7 +48,6 @@ void CameraShake::LateUpdate() {
   // seeded generator must not depend on what is shown.
   const float w = 2.0f * eng::kPi * frequency * _elapsed;
   const eng::Vec3 local(std::sin(w + 0.7f), 0.8f * std::sin(1.37f * w + 2.1f), 0.0f);
-  const eng::Quat facing = eng::CameraProjection::Drawn().rotation;
   Publish(eng::Rotate(facing, local) * a);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A short, decaying shake of the drawn camera. The offset is worked out afresh every frame from the time
 // since the shake began and handed to the view as a transient eye offset, after the camera has followed its
-// target; nothing is added to a transform, so the camera ends exactly where the follow puts it.
+// target; nothing is added to a transform, so the camera ends exactly where the follow puts it. It shakes
+// whichever camera is live, so it sits on an object that is always active.
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 
