@@ -1,0 +1,156 @@
+// The window script on its own: what each line asks of the window, frame by frame, and the errors that
+// name the script line.
+#include "platform/app/WindowScript.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+
+namespace {
+
+using eng::WindowScript;
+
+// Records every request as a short line, one frame at a time.
+class FakeHost : public eng::WindowScriptHost {
+ public:
+  std::vector<std::string> calls;
+  bool controlShown = true;
+  bool shotFails = false;
+  bool debugView = false;
+
+  void PointerDown(float x, float y) override { calls.push_back("down " + Xy(x, y)); }
+  void PointerMove(float x, float y) override { calls.push_back("move " + Xy(x, y)); }
+  void PointerUp(float x, float y) override { calls.push_back("up " + Xy(x, y)); }
+  bool Shot(const std::string& file, std::string& error) override {
+    calls.push_back("shot " + file);
+    if (shotFails) error = "disk full";
+    return !shotFails;
+  }
+  void SetDebugView(bool on) override { debugView = on; }
+  bool FindControl(const std::string& op, float& x, float& y) override {
+    if (!controlShown || op != "StartButton") return false;
+    x = 10;
+    y = 20;
+    return true;
+  }
+  static std::string Xy(float x, float y) { return std::to_string(int(x)) + "," + std::to_string(int(y)); }
+};
+
+std::unique_ptr<WindowScript> Parse(const std::string& text) {
+  std::string error;
+  auto script = WindowScript::Parse(text, "s.txt", error);
+  EXPECT_TRUE(script) << error;
+  return script;
+}
+
+// Runs frames until the script ends (at most `limit`), returning the calls of each frame.
+std::vector<std::string> Frames(WindowScript& script, FakeHost& host, int limit = 100) {
+  std::vector<std::string> frames;
+  for (int f = 0; f < limit && !script.finished(); ++f) {
+    host.calls.clear();
+    script.AfterFrame(host);
+    std::string joined;
+    for (const std::string& c : host.calls) joined += (joined.empty() ? "" : "; ") + c;
+    frames.push_back(joined);
+  }
+  return frames;
+}
+
+TEST(WindowScript, MalformedLinesAreRefusedWithTheirLineNumber) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"wait", "s.txt:1: wait needs a frame count"},
+      {"# fine\nwait 0", "s.txt:2: wait needs a frame count"},
+      {"wait 3x", "s.txt:1: wait needs"},
+      {"wait-log you win", "s.txt:1: wait-log needs a frame limit"},
+      {"wait-log 10", "s.txt:1: wait-log needs"},
+      {"tap 1", "s.txt:1: tap needs X Y"},
+      {"down 1 nan", "s.txt:1: down needs X Y"},
+      {"drag 0 0 10 10 0", "s.txt:1: drag needs"},
+      {"press StartButton", "s.txt:1: press needs a frame limit"},
+      {"shot", "s.txt:1: shot needs a file"},
+      {"debug-view maybe", "s.txt:1: debug-view needs on or off"},
+      {"quit now", "s.txt:1: quit takes nothing"},
+      {"\n\njump 3", "s.txt:3: unknown command 'jump'"},
+  };
+  for (const auto& [text, message] : cases) {
+    std::string error;
+    EXPECT_FALSE(WindowScript::Parse(text, "s.txt", error)) << text;
+    EXPECT_EQ(error.rfind(message, 0), 0u) << text << " gave: " << error;
+  }
+}
+
+TEST(WindowScript, EachPointerStateTakesOneFrameAndWaitsCountFrames) {
+  auto script = Parse("shot a.ppm  # the first frame\ntap 5 6\nwait 3\ndrag 0 100 30 100 3\nshot b.ppm\n");
+  FakeHost host;
+  const std::vector<std::string> expected = {"shot a.ppm; down 5,6", "up 5,6", "", "", "", "down 0,100",
+                                             "move 10,100", "move 20,100", "move 30,100", "up 30,100",
+                                             "shot b.ppm"};
+  EXPECT_EQ(Frames(*script, host), expected);
+  EXPECT_TRUE(script->finished());
+  EXPECT_TRUE(script->error().empty());
+  EXPECT_TRUE(script->usesPointer());
+}
+
+TEST(WindowScript, WaitLogTakesOnlyLinesAfterThePreviousMatch) {
+  auto script = Parse("wait-log 50 you win\nshot first.ppm\nwait-log 50 you win\nshot second.ppm\n");
+  FakeHost host;
+  EXPECT_FALSE(script->usesPointer());
+  script->AfterFrame(host);
+  EXPECT_TRUE(host.calls.empty());
+  eng::Log::Info("level 1: you win");
+  eng::Log::Info("something else");
+  script->AfterFrame(host);
+  // The line the first wait took does not end the second one too.
+  EXPECT_EQ(host.calls, std::vector<std::string>{"shot first.ppm"});
+  host.calls.clear();
+  script->AfterFrame(host);
+  EXPECT_TRUE(host.calls.empty());
+  eng::Log::Info("level 2: you win");
+  eng::Log::Info("level 3: you win");
+  script->AfterFrame(host);
+  EXPECT_EQ(host.calls, std::vector<std::string>{"shot second.ppm"});
+  EXPECT_TRUE(script->finished());
+}
+
+TEST(WindowScript, AWaitThatRunsOutFailsNamingItsLine) {
+  auto script = Parse("wait 1\nwait-log 3 never logged\nshot never.ppm\n");
+  FakeHost host;
+  const std::vector<std::string> frames = Frames(*script, host);
+  EXPECT_EQ(frames.size(), 5u);  // the wait, then three frames of waiting for the line
+  EXPECT_TRUE(script->finished());
+  EXPECT_EQ(script->error(), "s.txt:2: 'never logged' was not logged in time");
+  for (const std::string& f : frames) EXPECT_EQ(f.find("shot"), std::string::npos);
+}
+
+TEST(WindowScript, PressWaitsForItsControlThenTapsItsCentre) {
+  auto script = Parse("press 10 StartButton\nshot after.ppm\n");
+  FakeHost host;
+  host.controlShown = false;
+  script->AfterFrame(host);
+  script->AfterFrame(host);
+  EXPECT_TRUE(host.calls.empty());
+  host.controlShown = true;
+  const std::vector<std::string> expected = {"down 10,20", "up 10,20", "shot after.ppm"};
+  EXPECT_EQ(Frames(*script, host), expected);
+
+  auto missing = Parse("wait-control 2 Restart\n");
+  Frames(*missing, host);
+  EXPECT_EQ(missing->error(), "s.txt:1: no control that calls Restart showed in time");
+}
+
+TEST(WindowScript, AFailedShotEndsTheRunAndDebugViewSwitches) {
+  auto script = Parse("debug-view on\nshot x.ppm\nquit\nshot unreachable.ppm\n");
+  FakeHost host;
+  host.shotFails = true;
+  Frames(*script, host);
+  EXPECT_TRUE(host.debugView);
+  EXPECT_EQ(script->error(), "s.txt:2: disk full");
+
+  auto quits = Parse("debug-view on\ndebug-view off\nquit\nshot unreachable.ppm\n");
+  FakeHost other;
+  EXPECT_EQ(Frames(*quits, other), std::vector<std::string>{""});
+  EXPECT_FALSE(other.debugView);
+  EXPECT_TRUE(quits->error().empty());
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// The game in a real window on a private Xvfb: scripted seeded runs photographed on every page, the window
+// driven by xdotool like a player's mouse, and what throng says when there is no display at all.
+// Screenshots stay in <build>/window-shots/ for a look.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "platform/data/SceneLoader.h"
+#include "platform/scene/Input.h"
+#include "platform/scene/Runtime.h"
+#include "platform/ui/UiElements.h"
+#include "platform/ui/UiLayout.h"
+#include "support/FrameDriver.h"
+#include "window/WindowTestSupport.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+using namespace wintest;
+
+namespace {
+
+constexpr int kWidth = 270, kHeight = 480;  // small: llvmpipe draws every pixel on the CPU
+const std::string kSize = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+// A large step keeps a whole level within a few seconds of drawing; a fixed one keeps it the same level.
+const std::string kStep = "0.05";
+
+std::string Throng() { return std::string(THRONG_BINARY_DIR) + "/throng"; }
+
+fs::path ShotsFolder() {
+  const fs::path p = fs::path(THRONG_BINARY_DIR) / "window-shots";
+  fs::create_directories(p);
+  return p;
+}
+
+fs::path FreshFolder(const std::string& name) {
+  const fs::path p = fs::temp_directory_path() / ("throng-window-" + std::to_string(::getpid())) / name;
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+class WindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool"})
+      if (FindProgram(tool).empty())
+        GTEST_SKIP() << tool << " is not installed; the window tests need the xvfb and xdotool packages";
+    ASSERT_TRUE(fs::exists(Throng())) << "build the throng program first: " << Throng();
+    std::string error;
+    ASSERT_TRUE(_x.Start(1024, 1024, error)) << error;
+  }
+
+  // A game process on our display with settings of its own (so every run starts at level 1).
+  ProcessOptions Game(const std::string& name, std::vector<std::string> args) {
+    const fs::path dir = FreshFolder(name);
+    ProcessOptions o;
+    o.argv = {Throng()};
+    o.argv.insert(o.argv.end(), args.begin(), args.end());
+    o.setEnv = {{"DISPLAY", _x.display()}, {"THRONG_DATA_DIR", (dir / "data").string()}};
+    o.unsetEnv = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    o.cwd = dir;
+    o.stdoutFile = dir / "stdout.txt";
+    o.stderrFile = dir / "stderr.txt";
+    return o;
+  }
+
+  XServer _x;
+};
+
+// The first seed whose first level the autoplay bot wins headless, with the window run's size and step.
+int WinningSeed(std::string& tried) {
+  for (int seed = 1; seed <= 30; ++seed) {
+    const fs::path dir = FreshFolder("seed-search");
+    ProcessOptions o;
+    o.argv = {Throng(), "--headless", "--autoplay", "--levels", "1", "--seed", std::to_string(seed), "--dt", kStep,
+              "--size", kSize};
+    o.setEnv = {{"THRONG_DATA_DIR", (dir / "data").string()}};
+    std::string out;
+    RunProgram(o, seconds(20), out);
+    tried += "seed " + std::to_string(seed) + ": " + out.substr(0, 200) + "\n";
+    if (out.find("level 1: won") != std::string::npos) return seed;
+  }
+  return 0;
+}
+
+TEST_F(WindowRun, ScriptedSeededLevelsShowStartPlayWinAndLosePages) {
+  std::string tried;
+  const int winSeed = WinningSeed(tried);
+  ASSERT_GT(winSeed, 0) << "the bot won no first level headless:\n" << tried;
+
+  // The player: start, drags left and right, then hands off the crowd until it is wiped out.
+  ProcessOptions lose = Game("lose", {"--seed", "3", "--dt", kStep, "--size", kSize, "--script", "lose.txt"});
+  WriteText(lose.cwd / "lose.txt",
+            "wait-control 600 StartButton\n"
+            "wait 4\n"
+            "shot start.ppm\n"
+            "press 600 StartButton\n"
+            "wait 10\n"
+            "drag 135 400 50 400 10\n"
+            "drag 50 400 220 400 14\n"
+            "drag 220 400 135 400 8\n"
+            "wait 4\n"
+            "shot play.ppm\n"
+            "wait-log 2000 youlose\n"
+            "wait 10\n"
+            "shot lose.ppm\n");
+  // The bot plays the seed it won headless; the shot comes before it presses the win page's control.
+  ProcessOptions win = Game("win", {"--autoplay", "--seed", std::to_string(winSeed), "--dt", kStep, "--size", kSize,
+                                    "--script", "win.txt"});
+  WriteText(win.cwd / "win.txt", "wait-log 3000 you win\nwait 6\nshot win.ppm\n");
+
+  Process loser, winner;
+  std::string error;
+  ASSERT_TRUE(loser.Start(lose, error)) << error;
+  ASSERT_TRUE(winner.Start(win, error)) << error;
+  const int loseCode = loser.Wait(seconds(90));
+  const int winCode = winner.Wait(seconds(90));
+  const std::string loseOut = ReadFile(lose.stdoutFile), winOut = ReadFile(win.stdoutFile);
+  EXPECT_EQ(loseCode, 0) << ReadFile(lose.stderrFile).substr(0, 2000);
+  EXPECT_EQ(winCode, 0) << ReadFile(win.stderrFile).substr(0, 2000);
+  EXPECT_NE(loseOut.find("level 1: lost"), std::string::npos)
+      << "seed 3 no longer loses with the drags of lose.txt; pick another seed\n" << loseOut;
+  EXPECT_NE(winOut.find("level 1: won"), std::string::npos)
+      << "seed " << winSeed << " won headless but not in the window\n" << winOut;
+
+  const std::vector<std::pair<std::string, fs::path>> shots = {{"start", lose.cwd / "start.ppm"},
+                                                               {"play", lose.cwd / "play.ppm"},
+                                                               {"win", win.cwd / "win.ppm"},
+                                                               {"lose", lose.cwd / "lose.ppm"}};
+  std::vector<Image> images(shots.size());
+  for (size_t i = 0; i < shots.size(); ++i) {
+    ASSERT_TRUE(ReadPpm(shots[i].second, images[i])) << "no readable screenshot " << shots[i].second;
+    fs::copy_file(shots[i].second, ShotsFolder() / (shots[i].first + ".ppm"), fs::copy_options::overwrite_existing);
+    EXPECT_EQ(images[i].width, kWidth) << shots[i].first;
+    EXPECT_EQ(images[i].height, kHeight) << shots[i].first;
+    // A cleared or single-colour frame has a handful of colours; a drawn page has hundreds.
+    EXPECT_GT(DistinctColours(images[i]), 200) << shots[i].first << " looks blank";
+  }
+  for (size_t i = 0; i < images.size(); ++i)
+    for (size_t j = i + 1; j < images.size(); ++j)
+      EXPECT_GT(DifferentShare(images[i], images[j]), 0.10)
+          << shots[i].first << " and " << shots[j].first << " show nearly the same picture";
+}
+
+// Where the start page's control is at the window's size, and its fill colour: from the scene itself, as
+// the game lays it out.
+struct Control {
+  float x = 0, y = 0;  // window pixels, top-left origin
+  float edgeX = 0;     // a point inside the control but off its label
+  eng::Color color;
+};
+
+bool StartControl(Control& out) {
+  const fs::path data = FreshFolder("layout");
+  ::setenv("THRONG_DATA_DIR", (data / "data").c_str(), 1);
+  eng::Runtime rt;
+  eng::Screen::SetSize(kWidth, kHeight);
+  eng::LoadResult loaded = eng::SceneLoader::LoadSceneFile(std::string(THRONG_SOURCE_DIR) + "/assets/scenes/Game.json");
+  if (!loaded.ok) return false;
+  eng::test::FrameDriver frames{rt};
+  frames.Run(3);
+  for (eng::Button* b : rt.FindObjectsOfType<eng::Button>())
+    for (const eng::EventCall& call : b->onClick.calls) {
+      if (call.op != "StartButton") continue;
+      const eng::ScreenRect r = eng::UiLayout::RectOf(b->transform());
+      out.x = r.x + r.w * 0.5f;
+      out.y = kHeight - (r.y + r.h * 0.5f);
+      out.edgeX = r.x + std::min(6.0f, r.w * 0.1f);
+      const eng::Image* img = b->gameObject().GetComponent<eng::Image>();
+      if (!img) return false;
+      out.color = img->color;
+      return true;
+    }
+  return false;
+}
+
+// The horizontal centre of the crowd's blue in the lower part of the window; negative when none shows.
+double CrowdX(const Image& image) {
+  double sum = 0;
+  int count = 0;
+  for (int y = image.height / 2; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t* p = image.At(x, y);
+      if (p[2] > 100 && p[2] > 2.5 * p[0] && p[2] > 1.5 * p[1]) {
+        sum += x;
+        ++count;
+      }
+    }
+  return count >= 20 ? sum / count : -1.0;
+}
+
+TEST_F(WindowRun, XdotoolClickStartsTheLevelAndDragsSteerTheCrowd) {
+  const std::string import = FindProgram("import");
+  if (import.empty()) GTEST_SKIP() << "ImageMagick's import is not installed; it reads the window's pixels";
+  Control start;
+  ASSERT_TRUE(StartControl(start)) << "the game scene has no start control with an image";
+
+  ProcessOptions o = Game("xdotool", {"--seed", "3", "--size", kSize});
+  Process game;
+  std::string error;
+  ASSERT_TRUE(game.Start(o, error)) << error;
+  auto xdotool = [&](std::vector<std::string> args, std::string& out) {
+    ProcessOptions x;
+    x.argv = {FindProgram("xdotool")};
+    x.argv.insert(x.argv.end(), args.begin(), args.end());
+    x.setEnv = {{"DISPLAY", _x.display()}};
+    return RunProgram(x, seconds(10), out);
+  };
+  std::string window;
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        std::string out;
+        if (xdotool({"search", "--name", "^Throng$"}, out) != 0) return false;
+        window = out.substr(0, out.find('\n'));
+        return !window.empty();
+      },
+      seconds(15)))
+      << "no Throng window appeared\n" << ReadFile(o.stderrFile).substr(0, 2000);
+  std::string out;
+  // No window manager gives the focus; without it the game pauses.
+  xdotool({"windowfocus", "--sync", window}, out);
+
+  const fs::path shot = o.cwd / "screen.ppm";
+  auto capture = [&](Image& image) {
+    ProcessOptions c;
+    c.argv = {import, "-window", window, "-depth", "8", "ppm:" + shot.string()};
+    c.setEnv = {{"DISPLAY", _x.display()}};
+    std::string ignored;
+    return RunProgram(c, seconds(10), ignored) == 0 && ReadPpm(shot, image) && image.width == kWidth &&
+           image.height == kHeight;
+  };
+  auto near = [](const uint8_t* p, const eng::Color& c) {
+    return std::abs(p[0] - c.r * 255) < 30 && std::abs(p[1] - c.g * 255) < 30 && std::abs(p[2] - c.b * 255) < 30;
+  };
+  Image image;
+  const int sx = static_cast<int>(start.edgeX), sy = static_cast<int>(start.y);
+  ASSERT_TRUE(PollUntil([&] { return capture(image) && near(image.At(sx, sy), start.color); }, seconds(20)))
+      << "the start page's control never showed at " << sx << "," << sy;
+  fs::copy_file(shot, ShotsFolder() / "xdotool-start.ppm", fs::copy_options::overwrite_existing);
+
+  // A click on the start control: the page goes and the road shows.
+  ASSERT_EQ(xdotool({"mousemove", "--window", window, std::to_string(int(start.x)), std::to_string(int(start.y)),
+                     "click", "1"},
+                    out),
+            0)
+      << out;
+  ASSERT_TRUE(PollUntil([&] { return capture(image) && !near(image.At(sx, sy), start.color); }, seconds(10)))
+      << "the start page stayed after the click";
+  // The follow camera eases in after the start; the crowd's place on the screen means something once it has.
+  double settled = -100;
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        const double previous = settled;
+        settled = capture(image) ? CrowdX(image) : -100;
+        return settled >= 0 && std::abs(settled - previous) < 2.0;
+      },
+      seconds(10)))
+      << "no crowd in view, or it never came to rest on the screen";
+  fs::copy_file(shot, ShotsFolder() / "xdotool-play.ppm", fs::copy_options::overwrite_existing);
+
+  // Drags move the crowd the way the pointer goes.
+  auto drag = [&](int fromX, int toX) {
+    std::vector<std::string> args = {"mousemove", "--window", window, std::to_string(fromX), "400", "mousedown", "1"};
+    for (int i = 1; i <= 8; ++i) {
+      args.insert(args.end(), {"sleep", "0.03", "mousemove", "--window", window,
+                               std::to_string(fromX + (toX - fromX) * i / 8), "400"});
+    }
+    args.insert(args.end(), {"sleep", "0.03", "mouseup", "1"});
+    return xdotool(args, out);
+  };
+  const double before = CrowdX(image);
+  ASSERT_EQ(drag(135, 35), 0) << out;
+  double left = -1;
+  EXPECT_TRUE(PollUntil([&] { return capture(image) && (left = CrowdX(image)) >= 0 && left < before - 15; }, seconds(5)))
+      << "a drag to the left did not move the crowd left: " << before << " -> " << left;
+  fs::copy_file(shot, ShotsFolder() / "xdotool-left.ppm", fs::copy_options::overwrite_existing);
+  ASSERT_EQ(drag(35, 235), 0) << out;
+  double right = -1;
+  EXPECT_TRUE(PollUntil([&] { return capture(image) && (right = CrowdX(image)) >= 0 && right > left + 15; }, seconds(5)))
+      << "a drag to the right did not move the crowd right: " << left << " -> " << right;
+  fs::copy_file(shot, ShotsFolder() / "xdotool-right.ppm", fs::copy_options::overwrite_existing);
+  EXPECT_TRUE(game.Running()) << ReadFile(o.stderrFile).substr(0, 2000);
+}
+
+// Needs no X server: it is about having none.
+TEST(NoDisplay, ThrongSaysSoAndTellsHowToRunHeadless) {
+  ASSERT_TRUE(fs::exists(Throng())) << "build the throng program first: " << Throng();
+  const fs::path dir = FreshFolder("nodisplay");
+  ProcessOptions o;
+  o.argv = {Throng(), "--frames", "3"};
+  o.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  o.setEnv = {{"THRONG_DATA_DIR", (dir / "data").string()}};
+  std::string out;
+  const int code = RunProgram(o, seconds(20), out);
+  EXPECT_EQ(code, 1) << out;
+  EXPECT_NE(out.find("no display"), std::string::npos) << out;
+  EXPECT_TRUE(std::regex_search(out, std::regex("throng --headless --autoplay"))) << out;
+}
+
+}  // namespace
