@@ -513,6 +513,12 @@ void Renderer::Draw(Runtime& runtime) {
   glBindVertexArray(0);
 }
 
+std::string Renderer::DeviceName() const {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return std::string(renderer ? renderer : "?") + " (" + (version ? version : "?") + ")";
+}
+
 std::vector<uint8_t> Renderer::ReadPixels(int& width, int& height) const {
   width = _impl->width;
   height = _impl->height;

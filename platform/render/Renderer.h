@@ -44,6 +44,8 @@ class Renderer {
   bool debugView = false;
   Vec3 shakeOffset{0.0f};  // a frontend's camera shake, added to the camera position this frame
   const RenderStats& stats() const { return _stats; }
+  // The GL implementation drawing ("llvmpipe ..." under Mesa's software rasteriser), for logs and benchmarks.
+  std::string DeviceName() const;
   // The last drawn frame as RGBA rows, top row first.
   std::vector<uint8_t> ReadPixels(int& width, int& height) const;
 
