@@ -10,7 +10,7 @@ class CameraShake;
 
 class AgentLossFeedback : public eng::Component {
  public:
-  eng::Ref<CameraShake> shake;  // unset: no shake
+  eng::Ref<CameraShake> shake;      // unset: no shake
   std::string sound = "agentLost";  // a name in the sound registry; empty: no sound
 
   void Awake() override;

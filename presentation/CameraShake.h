@@ -8,9 +8,9 @@
 
 class CameraShake : public eng::Component {
  public:
-  float strength = 0.3f;   // world units at the start of a shake
-  float duration = 0.3f;   // seconds until the offset is back to zero
-  float frequency = 18.0f; // wobbles per second
+  float strength = 0.3f;    // world units at the start of a shake
+  float duration = 0.3f;    // seconds until the offset is back to zero
+  float frequency = 18.0f;  // wobbles per second
 
   // Starts a shake of `strength`; a shake already running keeps the stronger of the two and starts over.
   void Shake();

@@ -12,9 +12,9 @@ class Crawd;
 
 class CrowdCountLabel : public eng::Component {
  public:
-  eng::Ref<Crawd> crowd;                // unset: the live crowd
-  eng::Ref<eng::Text> label;            // shows the number
-  eng::Ref<eng::SceneObject> body;      // shown while there is something to count; unset: the label's object
+  eng::Ref<Crawd> crowd;                    // unset: the live crowd
+  eng::Ref<eng::Text> label;                // shows the number
+  eng::Ref<eng::SceneObject> body;          // shown while there is something to count; unset: the label's object
   eng::Vec3 worldOffset{0.0f, 1.5f, 0.0f};  // from the middle of the agents, world units
   eng::Vec2 screenOffset{0.0f, 0.0f};       // canvas reference units
   std::string prefix;

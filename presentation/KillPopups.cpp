@@ -17,8 +17,10 @@ void KillPopups::Reflect(eng::TypeBuilder<KillPopups>& t) {
 }
 
 void KillPopups::OnValidate(eng::Validation& v) {
-  if (!popup) v.Error("popup (the score pop-up template) is not set");
-  else if (!popup->GetComponent<ScorePopup>()) v.Error("popup '" + popup->name + "' has no ScorePopup");
+  if (!popup)
+    v.Error("popup (the score pop-up template) is not set");
+  else if (!popup->GetComponent<ScorePopup>())
+    v.Error("popup '" + popup->name + "' has no ScorePopup");
 }
 
 void KillPopups::Awake() {

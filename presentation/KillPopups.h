@@ -7,8 +7,8 @@
 
 class KillPopups : public eng::Component {
  public:
-  eng::Ref<eng::SceneObject> popup;  // a template carrying a ScorePopup
-  eng::Ref<eng::Transform> parent;   // the UI element the pop-ups are made in; unset: this object
+  eng::Ref<eng::SceneObject> popup;         // a template carrying a ScorePopup
+  eng::Ref<eng::Transform> parent;          // the UI element the pop-ups are made in; unset: this object
   eng::Vec3 worldOffset{0.0f, 1.8f, 0.0f};  // from where the enemy fell
   std::string prefix = "+";
 

@@ -44,7 +44,8 @@ void ScorePopup::LateUpdate() {
   if (t->enabled() != inView) t->SetEnabled(inView);
   const float life = std::max(lifetime, 1e-4f);
   const float fadeStart = eng::Clamp01(fadeAfter) * life;
-  const float alpha = _age <= fadeStart ? 1.0f : eng::Clamp01(1.0f - (_age - fadeStart) / std::max(life - fadeStart, 1e-4f));
+  const float alpha =
+      _age <= fadeStart ? 1.0f : eng::Clamp01(1.0f - (_age - fadeStart) / std::max(life - fadeStart, 1e-4f));
   t->color.a = _color.a * alpha;
   if (_fontSize > 0.0f) {
     const float settle = popTime > 0.0f ? eng::Clamp01(_age / popTime) : 1.0f;

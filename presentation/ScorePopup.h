@@ -10,12 +10,12 @@
 
 class ScorePopup : public eng::Component {
  public:
-  eng::Ref<eng::Text> label;    // unset: the Text on this object
-  float riseSpeed = 90.0f;      // canvas reference units per second, upwards on screen
-  float lifetime = 0.8f;        // seconds from the first frame until the pop-up is gone
-  float fadeAfter = 0.5f;       // fraction of the lifetime after which the text fades out
-  float popScale = 1.5f;        // the text starts this much larger...
-  float popTime = 0.12f;        // ...and settles to its size over this many seconds
+  eng::Ref<eng::Text> label;           // unset: the Text on this object
+  float riseSpeed = 90.0f;             // canvas reference units per second, upwards on screen
+  float lifetime = 0.8f;               // seconds from the first frame until the pop-up is gone
+  float fadeAfter = 0.5f;              // fraction of the lifetime after which the text fades out
+  float popScale = 1.5f;               // the text starts this much larger...
+  float popTime = 0.12f;               // ...and settles to its size over this many seconds
   eng::Vec2 screenOffset{0.0f, 0.0f};  // canvas reference units
 
   void Show(const eng::Vec3& world, const std::string& text);

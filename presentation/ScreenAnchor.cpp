@@ -13,8 +13,8 @@ bool ScreenAnchor::Place(eng::Transform& element, const eng::Vec3& world, const 
 
 void ScreenAnchor::PlaceAtPixel(eng::Transform& element, const eng::Vec2& pixel) {
   // The inverse of the layout: the anchored position that puts the pivot on `pixel`.
-  const eng::ScreenRect parent = element.parent() ? eng::UiLayout::RectOf(*element.parent())
-                                                  : eng::UiLayout::RectOf(element);
+  const eng::ScreenRect parent =
+      element.parent() ? eng::UiLayout::RectOf(*element.parent()) : eng::UiLayout::RectOf(element);
   const float scale = eng::UiLayout::ScaleOf(element);
   eng::RectData& r = element.rect;
   const float ax0 = parent.x + parent.w * r.anchorMin.x, ax1 = parent.x + parent.w * r.anchorMax.x;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Time.h"
@@ -66,8 +65,7 @@ const CameraPose& CameraProjection::Drawn() {
       _drawn = target;
     } else {
       const VirtualCamera* cam = VirtualCamera::Live();
-      Ease(_drawn, target, static_cast<float>(Time::timeAsDouble() - _drawnTime),
-           cam ? cam->damping : kDefaultDamping);
+      Ease(_drawn, target, static_cast<float>(Time::timeAsDouble() - _drawnTime), cam ? cam->damping : kDefaultDamping);
     }
     _haveDrawn = true;
   }

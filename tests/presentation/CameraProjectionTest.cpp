@@ -40,11 +40,12 @@ TEST_F(CameraFixture, StillCameraProjectsLikeAPinholeAndHidesWhatIsBehind) {
     Vec3 world;
     bool seen;
   };
-  for (const Case c : {Case{{1, 2, 0}, true}, Case{{1, 2 + top, 0}, true}, Case{{1 + top * 540.0f / 960.0f, 2, 0}, true},
-                       Case{{-3, 0.5f, 25}, true}, Case{{4, -1, 3}, true}, Case{{1, 2, -20}, false},
-                       Case{{1, 2, -10}, false}}) {
+  for (const Case c :
+       {Case{{1, 2, 0}, true}, Case{{1, 2 + top, 0}, true}, Case{{1 + top * 540.0f / 960.0f, 2, 0}, true},
+        Case{{-3, 0.5f, 25}, true}, Case{{4, -1, 3}, true}, Case{{1, 2, -20}, false}, Case{{1, 2, -10}, false}}) {
     Vec2 px;
-    ASSERT_EQ(CameraProjection::WorldToScreen(c.world, px), c.seen) << c.world.x << "," << c.world.y << "," << c.world.z;
+    ASSERT_EQ(CameraProjection::WorldToScreen(c.world, px), c.seen)
+        << c.world.x << "," << c.world.y << "," << c.world.z;
     if (!c.seen) continue;
     const Vec2 expected = Pinhole(Vec3(1, 2, -10), c.world, 60.0f, 540, 960);
     EXPECT_NEAR(px.x, expected.x, 0.05f);

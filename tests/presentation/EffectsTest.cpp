@@ -27,8 +27,8 @@ TEST(EffectPulseTest, GrowsToItsPeakThenShrinksFromTheObjectsOwnScale) {
   struct Case {
     float age, scale;
   };
-  for (const Case c : {Case{0.0f, 0.5f}, Case{0.05f, 1.0f}, Case{0.1f, 1.5f}, Case{0.25f, 0.75f}, Case{0.4f, 0.0f},
-                       Case{1.0f, 0.0f}})
+  for (const Case c :
+       {Case{0.0f, 0.5f}, Case{0.05f, 1.0f}, Case{0.1f, 1.5f}, Case{0.25f, 0.75f}, Case{0.4f, 0.0f}, Case{1.0f, 0.0f}})
     EXPECT_NEAR(pulse.ScaleAt(c.age), c.scale, 1e-5f) << c.age;
   frames.Run(1);  // Start: the first frame shows the start scale
   EXPECT_NEAR(fx.transform().localScale().x, 2.0f * pulse.ScaleAt(0.01f), 1e-5f);
