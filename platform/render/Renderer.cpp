@@ -12,6 +12,7 @@
 #include "platform/render/Font.h"
 #include "platform/render/GL.h"
 #include "platform/render/MeshBuilder.h"
+#include "platform/scene/CameraProjection.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneComponents.h"
 #include "platform/ui/UiElements.h"
@@ -179,17 +180,11 @@ struct Renderer::Impl {
   GLuint lineVao = 0, lineVbo = 0;
   Font font;
   int width = 1, height = 1;
-  float dt = 1.0f / 60.0f;
   std::array<std::vector<Instance>, 6> batches;
   std::vector<float> instanceData;
   std::vector<UiVertex> ui;
   std::vector<LineVertex> lines;
   std::vector<DebugDraw::Line> segments;
-  // Camera rig: the drawn camera eases towards the live virtual camera.
-  bool haveCamera = false;
-  Vec3 cameraPosition{0.0f, 10.0f, -10.0f};
-  Quat cameraRotation = QuatIdentity();
-  float fov = 60.0f;
   Mat4 viewProjection{1.0f};
 
   void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c) {
@@ -335,31 +330,10 @@ void Renderer::Shutdown() {
 void Renderer::NewFrame(int width, int height, float dt) {
   _impl->width = std::max(1, width);
   _impl->height = std::max(1, height);
-  _impl->dt = dt;
+  (void)dt;  // the drawn camera eases on the game clock (CameraProjection)
   _stats = RenderStats{};
 }
 
-namespace {
-
-// Where the live virtual camera wants the drawn camera to be.
-bool CameraTarget(Vec3& position, Quat& rotation, float& fov) {
-  VirtualCamera* cam = VirtualCamera::Live();
-  if (!cam) return false;
-  fov = cam->fieldOfView;
-  if (cam->follow) {
-    const Transform& t = *cam->follow;
-    const Vec3 offset = cam->followRotation ? Rotate(t.rotation(), cam->offset) : cam->offset;
-    position = t.position() + offset;
-    const Vec3 lookAt = t.position() + (cam->followRotation ? Rotate(t.rotation(), cam->lookOffset) : cam->lookOffset);
-    rotation = LookRotation(lookAt - position, Axis::Up);
-  } else {
-    position = cam->transform().position();
-    rotation = cam->transform().rotation();
-  }
-  return true;
-}
-
-}  // namespace
 
 void Renderer::Draw(Runtime& runtime) {
   Impl& m = *_impl;
@@ -368,29 +342,12 @@ void Renderer::Draw(Runtime& runtime) {
   glClearColor(sky.r, sky.g, sky.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  // Camera.
-  Vec3 targetPos;
-  Quat targetRot;
-  float fov = m.fov;
-  if (CameraTarget(targetPos, targetRot, fov)) {
-    if (!m.haveCamera) {
-      m.cameraPosition = targetPos;
-      m.cameraRotation = targetRot;
-      m.haveCamera = true;
-    } else {
-      VirtualCamera* cam = VirtualCamera::Live();
-      const float damping = cam ? std::max(0.01f, cam->damping) : 0.3f;
-      const float k = 1.0f - std::exp(-m.dt / damping);
-      m.cameraPosition = LerpUnclamped(m.cameraPosition, targetPos, k);
-      m.cameraRotation = SlerpUnclamped(m.cameraRotation, targetRot, k);
-    }
-    m.fov = fov;
-  }
-  const Vec3 eye = m.cameraPosition + shakeOffset;
-  const Mat4 view = glm::inverse(glm::translate(Mat4(1.0f), eye) * glm::mat4_cast(m.cameraRotation));
-  const Mat4 projection =
-      glm::perspectiveLH_NO(m.fov * kDeg2Rad, static_cast<float>(m.width) / static_cast<float>(m.height), 0.3f, 300.0f);
-  m.viewProjection = projection * view;
+  // Camera: the pose world-anchored UI projects with too, so labels stay on what they mark.
+  const CameraPose& pose = CameraProjection::Drawn();
+  const Vec3 shake = CameraProjection::shakeOffset() + shakeOffset;
+  const Vec3 eye = pose.position + shake;
+  m.viewProjection =
+      CameraProjection::ViewProjection(pose, static_cast<float>(m.width) / static_cast<float>(m.height), shake);
 
   // Light.
   Vec3 lightDir = Normalize(Vec3(0.3f, -1.0f, 0.4f));

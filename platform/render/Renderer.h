@@ -42,7 +42,7 @@ class Renderer {
   // Drawn after the UI, cleared every frame.
   std::vector<OverlayItem> overlay;
   bool debugView = false;
-  Vec3 shakeOffset{0.0f};  // a frontend's camera shake, added to the camera position this frame
+  Vec3 shakeOffset{0.0f};  // a frontend's own eye offset, on top of the scene's camera shake
   const RenderStats& stats() const { return _stats; }
   // The GL implementation drawing ("llvmpipe ..." under Mesa's software rasteriser), for logs and benchmarks.
   std::string DeviceName() const;

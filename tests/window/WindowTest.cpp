@@ -35,8 +35,10 @@ fs::path ShotsFolder() {
   return p;
 }
 
+fs::path TempRoot() { return fs::temp_directory_path() / ("throng-window-" + std::to_string(::getpid())); }
+
 fs::path FreshFolder(const std::string& name) {
-  const fs::path p = fs::temp_directory_path() / ("throng-window-" + std::to_string(::getpid())) / name;
+  const fs::path p = TempRoot() / name;
   fs::remove_all(p);
   fs::create_directories(p);
   return p;
@@ -53,6 +55,10 @@ class WindowRun : public ::testing::Test {
     ASSERT_TRUE(fs::exists(Throng())) << "build the throng program first: " << Throng();
     std::string error;
     ASSERT_TRUE(_x.Start(1024, 1024, error)) << error;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(TempRoot(), ec);  // the screenshots worth keeping were copied out
   }
 
   // A game process on our display with settings of its own (so every run starts at level 1).
