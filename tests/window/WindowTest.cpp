@@ -306,6 +306,8 @@ TEST(NoDisplay, ThrongSaysSoAndTellsHowToRunHeadless) {
   EXPECT_EQ(code, 1) << out;
   EXPECT_NE(out.find("no display"), std::string::npos) << out;
   EXPECT_TRUE(std::regex_search(out, std::regex("throng --headless --autoplay"))) << out;
+  std::error_code ec;
+  fs::remove_all(TempRoot(), ec);
 }
 
 }  // namespace
