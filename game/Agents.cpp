@@ -67,6 +67,9 @@ void Agents::OnTriggerEnter(eng::Collider& other) {
       return;
     }
     if (crowd->follower->timer < kFinishAcceptedFrom) return;
+    // Between a reset and the start the road's `timer` still reads the last level's end, and the crowd may
+    // stand where that level's finish line was: nobody finishes a run that has not started.
+    if (!GameManager::instance || !GameManager::instance->isGameStart) return;
     if (col.transform().childCount() == 0) {
       eng::Log::Error("Finish line '" + col.Path() + "' has no child to anchor the finish formation");
       return;

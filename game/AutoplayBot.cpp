@@ -73,7 +73,11 @@ void AutoplayBot::Steer() {
   Crawd* crowd = Crawd::instance;
   if (!crowd) return;
   const float currentX = crowd->transform().localPosition().x;
-  _targetX = ChooseTarget(currentX);
+  _untilNextLook -= eng::Time::deltaTime();
+  if (_untilNextLook <= 0.0f) {
+    _targetX = ChooseTarget(currentX);
+    _untilNextLook = kLookInterval;
+  }
   // The crowd moves fixed step * speed * dt * speed per pixel dragged in a frame, along its own right.
   const float side = CrowdSide(*crowd);
   const float perPixel = side * eng::Time::fixedDeltaTime() * crowd->speed * eng::Time::deltaTime() * crowd->speed;

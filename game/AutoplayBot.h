@@ -13,6 +13,8 @@ class AutoplayBot {
   float targetX() const { return _targetX; }
 
   static constexpr float kLookAhead = 28.0f;
+  // A person looks at the road a few times a second, not every frame.
+  static constexpr float kLookInterval = 0.05f;
 
  private:
   float ChooseTarget(float currentX) const;
@@ -20,4 +22,5 @@ class AutoplayBot {
   bool _held = false;
   float _pointerX = 270.0f;
   float _targetX = 0.0f;
+  float _untilNextLook = 0.0f;
 };

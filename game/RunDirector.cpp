@@ -144,6 +144,9 @@ void RunDirector::AfterFrame() {
         }
         _phase = Phase::PressingStart;
         _phaseSince = now;
+      } else if (presses && now - _phaseSince > kMaxPageWaitSeconds) {
+        Fail("the start page did not show within " + std::to_string(int(kMaxPageWaitSeconds)) +
+             " s of the last level's end");
       }
       break;
     case Phase::PressingStart:

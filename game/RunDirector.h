@@ -22,6 +22,8 @@ class RunDirector : public eng::GameDirector {
 
   // A level that runs longer than this (game seconds, from the start press) is reported as stuck.
   static constexpr double kMaxLevelSeconds = 600.0;
+  // The start page must show this soon (game seconds) after the game starts or a level's control is pressed.
+  static constexpr double kMaxPageWaitSeconds = 60.0;
 
  private:
   enum class Phase { WaitStartPage, PressingStart, Playing, Ended, PressingResult };

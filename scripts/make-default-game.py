@@ -30,19 +30,33 @@ def sound(clip, volume=0.6):
 # ---------------------------------------------------------------------------------------------- effects
 write(os.path.join(T, "fx_die.json"), {
     "name": "DieEffect",
-    "components": [mesh("sphere", "#E84A5FCC", (0.8, 0.8, 0.8), (0, 0.4, 0)), auto_destroy(0.4), sound("agentLost", 0.5)]})
+    "components": [mesh("sphere", "#E84A5FCC", (0.8, 0.8, 0.8), (0, 0.4, 0)), auto_destroy(0.4)]})
+def pulse(start, peak, end, t, peak_at=0.3):
+    return {"type": "EffectPulse", "startScale": start, "peakScale": peak, "endScale": end, "peakAt": peak_at,
+            "time": t}
+
+
+# Flashes and hits burst (grow, then shrink) in colours the bullets do not use, so they read at phone size.
 write(os.path.join(T, "fx_muzzle.json"), {
     "name": "MuzzleFlash",
-    "components": [mesh("sphere", "#FFE066", (0.25, 0.25, 0.25)), auto_destroy(0.08), sound("shot", 0.15)]})
+    "components": [mesh("sphere", "#FFFBE8", (0.4, 0.4, 0.4)), pulse(0.6, 1.3, 0.3, 0.09, 0.25), auto_destroy(0.09),
+                   sound("shot", 0.15)]})
 write(os.path.join(T, "fx_impact.json"), {
     "name": "Impact",
-    "components": [mesh("sphere", "#FF9F1C", (0.5, 0.5, 0.5)), auto_destroy(0.25), sound("hit", 0.3)]})
+    "components": [mesh("sphere", "#FFF3B0", (0.6, 0.6, 0.6)), pulse(0.3, 1.3, 0.1, 0.25), auto_destroy(0.25),
+                   sound("hit", 0.3)]})
 write(os.path.join(T, "fx_break.json"), {
     "name": "BreakEffect",
     "components": [mesh("box", "#8D6E63", (1.6, 0.3, 1.6)), auto_destroy(0.5), sound("hit", 0.6)]})
 write(os.path.join(T, "fx_heal.json"), {
     "name": "HealEffect",
     "components": [mesh("sphere", "#7CFC9A99", (0.7, 0.7, 0.7)), auto_destroy(0.6), sound("recruit", 0.6)]})
+
+write(os.path.join(T, "popup_score.json"), {
+    "name": "ScorePopup", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "size": [160, 60]},
+    "components": [{"type": "Text", "text": "+1", "fontSize": 46, "color": "#FFE066"},
+                   {"type": "ScorePopup", "riseSpeed": 110, "lifetime": 0.75, "fadeAfter": 0.45, "popScale": 1.6,
+                    "popTime": 0.12}]})
 
 # ---------------------------------------------------------------------------------------------- bullets
 for name, color, size, damage, mass, life in [("ak", "#FFD23F", 0.18, 1, 1.0, 1.2),
@@ -258,7 +272,22 @@ full = rect((0, 0), (1, 1))
 pages = [
     {"name": "GamePlay", "rect": full, "children": [
         label("Level", "LEVEL 1", rect((0, 1), (1, 1), (0, -60), (0, 70), (0.5, 1)), 36),
-        label("Score", "0", rect((1, 1), (1, 1), (-30, -60), (200, 70), (1, 1)), 40, "#FFE066", "right")]},
+        label("Score", "0", rect((1, 1), (1, 1), (-30, -60), (200, 70), (1, 1)), 40, "#FFE066", "right"),
+        # The road covered, under the level label.
+        {"name": "Progress", "rect": rect((0.5, 1), (0.5, 1), (0, -140), (360, 22), (0.5, 1)),
+         "components": [{"type": "Image", "color": "#00000066"}],
+         "children": [{"name": "Fill", "rect": rect((0, 0), (1, 1)),
+                       "components": [{"type": "Image", "color": "#FFE066"}, {"type": "BarFillUI", "_fillImage": "."},
+                                      {"type": "RoadProgressBar", "follower": "/Game/Holder", "bar": "."}]}]},
+        # Score pop-ups over the enemies that fall, and the number of agents over the crowd.
+        {"name": "Popups", "rect": full,
+         "components": [{"type": "KillPopups", "popup": "#ScorePopup", "worldOffset": [0, 2.0, 0], "prefix": "+"}]},
+        {"name": "CrowdCount", "rect": rect((0, 0), (0, 0), (0, 0), (84, 48)),
+         "components": [{"type": "CrowdCountLabel", "crowd": "/Game/Holder/Crowd", "label": "Bubble",
+                         "body": "Bubble", "worldOffset": [0, 1.8, 0], "screenOffset": [0, 30]}],
+         "children": [{"name": "Bubble", "rect": full,
+                       "components": [{"type": "Image", "color": "#1B2A4ACC"},
+                                      {"type": "Text", "text": "", "fontSize": 34, "color": "#FFFFFF"}]}]}]},
     {"name": "Win", "rect": full, "components": [{"type": "Image", "color": "#1B5E2099"}, sound("win", 0.7)],
      "children": [
          label("Title", "LEVEL COMPLETE!", rect((0, 0.6), (1, 0.6), (0, 0), (0, 120)), 56),
@@ -340,9 +369,14 @@ scene = {
         "Road": "../templates/road.json", "Junction": "../templates/junction.json", "Wall": "../templates/wall.json",
         "Recruit": "../templates/recruit.json", "Obstacle": "../templates/obstacle.json",
         "Spikes": "../templates/obstacle_spikes.json", "PickupAk": "../templates/pickup_ak.json",
-        "PickupBomb": "../templates/pickup_bomb.json", "PickupRocket": "../templates/pickup_rocket.json"},
+        "PickupBomb": "../templates/pickup_bomb.json", "PickupRocket": "../templates/pickup_rocket.json",
+        "ScorePopup": "../templates/popup_score.json"},
     "objects": [
         {"name": "Audio", "components": [{"type": "AudioManager", "mixerGroup": "sfx", "sounds": SOUNDS}]},
+        # Shakes whichever camera is live when an agent dies, with the registry's "agentLost" sound.
+        {"name": "Feel", "components": [
+            {"type": "CameraShake", "strength": 0.35, "duration": 0.3, "frequency": 18},
+            {"type": "AgentLossFeedback", "shake": "/Feel", "sound": "agentLost"}]},
         {"name": "Game", "children": [
             {"name": "GameManager", "components": [
                 {"type": "GameManager", "_uiCam": "/Game/MenuCamera", "_followCam": "/Game/FollowCamera",
@@ -351,18 +385,18 @@ scene = {
                 {"type": "VirtualCamera", "priority": 10, "follow": "/Game/Holder", "offset": [6, 5, 9],
                  "lookOffset": [0, 0.5, -2], "damping": 0.5, "fieldOfView": 55}]},
             {"name": "FollowCamera", "active": False, "components": [
-                {"type": "VirtualCamera", "priority": 20, "follow": "/Game/Holder", "offset": [0, 9, 9],
-                 "lookOffset": [0, 0, -7], "damping": 0.25, "fieldOfView": 60}]},
+                {"type": "VirtualCamera", "priority": 20, "follow": "/Game/Holder/Crowd", "offset": [0, 10, -11],
+                 "lookOffset": [0, 0, 7], "damping": 0.25, "fieldOfView": 60}]},
             {"name": "Sun", "rotation": [55, -30, 0], "components": [
                 {"type": "Light", "intensity": 1.2}, {"type": "RandomLight", "_light": "."}]},
             {"name": "Holder", "components": [
                 {"type": "PathFollower", "pathV": "/Level/Route", "resetOnGameReset": True, "speed": 0,
                  "move": False, "endOfPathInstruction": "Stop", "smouthRotation": True, "dampping": 6}],
              "children": [
-                 {"name": "Crowd", "tag": "Crowd", "rotation": [0, 180, 0], "components": [
+                 {"name": "Crowd", "tag": "Crowd", "components": [
                      {"type": "Crawd", "_agent": "#Agent", "follower": "/Game/Holder", "noise": 0.6}]}]},
             {"name": "Enemies", "components": [
-                {"type": "EnemySpawner", "enemy": "#Enemy", "enemiesToInstaniate": 2, "timeToSpownEnemy": 3.2}]},
+                {"type": "EnemySpawner", "enemy": "#Enemy", "enemiesToInstaniate": 2, "timeToSpownEnemy": 3.6}]},
         ]},
         # A root object: the ads outlive a scene reload (they keep themselves across loads).
         {"name": "Ads", "components": [

@@ -1,5 +1,7 @@
 #include "platform/scene/SceneComponents.h"
 
+#include <algorithm>
+
 #include "platform/scene/Runtime.h"
 
 namespace eng {
@@ -23,11 +25,29 @@ namespace {
 uint64_t gEnableCounter = 0;
 }
 
-void VirtualCamera::OnEnable() { _enabledOrder = ++gEnableCounter; }
+std::vector<VirtualCamera*>& VirtualCamera::Enabled() {
+  static std::vector<VirtualCamera*> cameras;
+  return cameras;
+}
+
+void VirtualCamera::Forget() {
+  auto& cameras = Enabled();
+  cameras.erase(std::remove(cameras.begin(), cameras.end(), this), cameras.end());
+}
+
+void VirtualCamera::OnEnable() {
+  _enabledOrder = ++gEnableCounter;
+  Forget();
+  Enabled().push_back(this);
+}
+
+void VirtualCamera::OnDisable() { Forget(); }
+
+VirtualCamera::~VirtualCamera() { Forget(); }
 
 VirtualCamera* VirtualCamera::Live() {
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* c : Runtime::Get().FindObjectsOfType<VirtualCamera>()) {
+  for (VirtualCamera* c : Enabled()) {
     if (!c->isActiveAndEnabled()) continue;
     if (!best || c->priority > best->priority || (c->priority == best->priority && c->_enabledOrder > best->_enabledOrder))
       best = c;

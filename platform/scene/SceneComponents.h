@@ -3,6 +3,7 @@
 // highest priority; switching is done by activating their objects), lights, and mesh renderers that the
 // renderer draws.
 #include <string>
+#include <vector>
 
 #include "platform/core/Color.h"
 #include "platform/scene/Component.h"
@@ -23,10 +24,17 @@ class VirtualCamera : public Component {
   // The live camera with the highest priority, most recently enabled first among equals.
   static VirtualCamera* Live();
   void OnEnable() override;
+  void OnDisable() override;
+  ~VirtualCamera() override;
   uint64_t enabledOrder() const { return _enabledOrder; }
   static void Reflect(TypeBuilder<VirtualCamera>& t);
 
  private:
+  // Enabled cameras, kept as they are enabled and disabled: the live camera is asked for several times a
+  // frame, and a search through every object of the scene for it was a large part of a headless frame.
+  static std::vector<VirtualCamera*>& Enabled();
+  void Forget();
+
   uint64_t _enabledOrder = 0;
 };
 

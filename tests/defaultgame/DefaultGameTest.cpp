@@ -1,9 +1,18 @@
-// The default game as shipped: its data loads cleanly, and seeded levels played headless come to an end.
+// The default game as shipped: its data loads cleanly, a broken copy of it is refused with a message that
+// names what is missing, and seeded levels played headless come to an end, the same way every time, with
+// nothing of one level left in the next.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+
+#include <unistd.h>
 
 #include "combat/EnemySpawner.h"
+#include "combat/Enjured.h"
 #include "game/Crawd.h"
 #include "game/GameManager.h"
 #include "game/RunDirector.h"
@@ -11,62 +20,234 @@
 #include "platform/adkit/AdKitSim.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/data/SceneLoader.h"
-#include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
+#include "platform/storage/SettingsStore.h"
 #include "support/FrameDriver.h"
 
 using namespace eng;
+namespace fs = std::filesystem;
 
 namespace {
 
 std::string GameScene() { return test::SourcePath("assets/scenes/Game.json"); }
 
-TEST(DefaultGame, SceneAndTemplatesLoadWithoutErrors) {
-  Runtime rt;
-  LogCapture log;
-  LoadResult r = SceneLoader::LoadSceneFile(GameScene());
-  ASSERT_TRUE(r.ok) << r.Message();
-  EXPECT_EQ(log.Count(LogLevel::Error), 0) << (log.Texts().empty() ? "" : log.Texts().front());
-  EXPECT_GE(r.templates.size(), 12u);
+// --- Data ----------------------------------------------------------------------------------------------
+
+TEST(DefaultGame, SceneAndEveryTemplateLoadWithoutErrors) {
+  {
+    Runtime rt;
+    LogCapture log;
+    LoadResult r = SceneLoader::LoadSceneFile(GameScene());
+    ASSERT_TRUE(r.ok) << r.Message();
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << (log.Texts().empty() ? "" : log.Texts().front());
+    EXPECT_GE(r.templates.size(), 12u);
+  }
+  int templates = 0;
+  for (const auto& entry : fs::directory_iterator(test::SourcePath("assets/templates"))) {
+    if (entry.path().extension() != ".json") continue;
+    Runtime rt;
+    LogCapture log;
+    LoadResult r = SceneLoader::LoadTemplateFile(entry.path().string());
+    EXPECT_TRUE(r.ok) << entry.path().filename() << ": " << r.Message();
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << entry.path().filename();
+    ++templates;
+  }
+  EXPECT_GE(templates, 20);
 }
 
-// Plays one seeded level and reports what happened every few seconds.
-std::string PlayLevel(uint64_t seed, bool autoplay, double maxSeconds, bool verbose) {
-  Random::InitState(seed);
-  AdKitSim::Reset();
-  AdKitSim::Options().autoCloseSeconds = 1.0f;
-  Runtime rt;
-  LoadResult r = SceneLoader::LoadSceneFile(GameScene());
-  if (!r.ok) return "load failed: " + r.Message();
-  Options options;
-  options.headless = true;
-  options.autoplay = autoplay;
-  options.levels = 1;
-  RunDirector director;
-  director.Begin(options);
-  const double dt = 1.0 / 60.0;
-  for (int frame = 0; frame < static_cast<int>(maxSeconds / dt) && !director.Finished(); ++frame) {
-    director.BeforeFrame();
-    rt.Frame(dt);
-    director.AfterFrame();
-    if (verbose && frame % 300 == 0 && GameManager::instance && Crawd::instance) {
-      auto* spawner = rt.FindObjectOfType<EnemySpawner>();
-      std::fprintf(stderr, "t=%.0f start=%d finish=%d timer=%.2f agents=%d enemies=%d score=%d\n", frame * dt,
-                   GameManager::instance->isGameStart, GameManager::instance->onfinishLine,
-                   Crawd::instance->follower ? Crawd::instance->follower->timer : -1.0f,
-                   static_cast<int>(Crawd::instance->allPlayers.size()),
-                   spawner ? static_cast<int>(spawner->enemies.size()) : -1, GameManager::instance->ScoreAchived());
+// A copy of the shipped data in a temporary folder, to break on purpose.
+class BrokenCopy : public ::testing::Test {
+ public:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("throng-broken-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(test::SourcePath("assets"), dir, fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string ReadScene() const {
+    std::ifstream in(dir / "scenes/Game.json");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void WriteScene(const std::string& text) const { std::ofstream(dir / "scenes/Game.json") << text; }
+  fs::path dir;
+};
+
+TEST_F(BrokenCopy, SceneWithATemplateRemovedIsRefusedNamingIt) {
+  struct Case {
+    const char* what;
+    std::function<void(BrokenCopy&)> breakIt;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"template file deleted", [](BrokenCopy& c) { fs::remove(c.dir / "templates/enemy.json"); }, "enemy.json"},
+      {"template entry removed",
+       [](BrokenCopy& c) {
+         const std::string scene = c.ReadScene();
+         const std::string entry = R"("Enemy": "../templates/enemy.json",)";
+         const size_t at = scene.find(entry);
+         ASSERT_NE(at, std::string::npos) << "the scene's template list changed shape";
+         c.WriteScene(scene.substr(0, at) + scene.substr(at + entry.size()));
+       },
+       "#Enemy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    c.breakIt(*this);
+    Runtime rt;
+    LoadResult r = SceneLoader::LoadSceneFile((dir / "scenes/Game.json").string());
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.Message().find(c.named), std::string::npos) << r.Message();
+    EXPECT_EQ(rt.liveObjectCount(), 0) << "a refused scene leaves nothing behind";
+  }
+}
+
+// --- Whole levels ----------------------------------------------------------------------------------------
+
+struct LevelResult {
+  bool won = false;
+  double seconds = 0.0;
+  std::string line;
+};
+
+// Plays seeded levels through the real pages, as `throng --headless` does. `eachFrame` runs after every
+// frame with the runtime, for checks that look into the scene.
+class Session {
+ public:
+  Session(uint64_t seed, bool autoplay, int levels) {
+    SettingsStore::DeleteAll();  // the level reached is kept between runs: start each session at level 1
+    Random::InitState(seed);
+    AdKitSim::Reset();
+    AdKitSim::Options().autoCloseSeconds = 1.0f;
+    _load = SceneLoader::LoadSceneFile(GameScene());
+    Options options;
+    options.headless = true;
+    options.autoplay = autoplay;
+    options.levels = levels;
+    _director.Begin(options);
+  }
+
+  // Runs until the director has played its levels or `maxSeconds` of game time passed.
+  std::vector<LevelResult> Play(double maxSeconds, const std::function<void(Runtime&)>& eachFrame = {}) {
+    std::vector<LevelResult> results;
+    if (!_load.ok) {
+      ADD_FAILURE() << "the game scene does not load: " << _load.Message();
+      return results;
+    }
+    const double dt = 1.0 / 60.0;
+    const std::regex line(R"(level \d+: (won|lost) score=\d+ agents=\d+ seconds=([0-9.]+))");
+    for (int frame = 0; frame < static_cast<int>(maxSeconds / dt) && !_director.Finished(); ++frame) {
+      _director.BeforeFrame();
+      _rt.Frame(dt);
+      _director.AfterFrame();
+      if (eachFrame) eachFrame(_rt);
+      if (_director.levelsPlayed() > static_cast<int>(results.size())) {
+        std::smatch m;
+        const std::string& text = _director.lastLine();
+        EXPECT_TRUE(std::regex_match(text, m, line)) << text;
+        results.push_back(LevelResult{m.size() > 2 && m[1] == "won", m.size() > 2 ? std::stod(m[2]) : 0.0, text});
+      }
+    }
+    EXPECT_EQ(_director.ExitCode(), 0) << "the director gave up on a level";
+    EXPECT_TRUE(_director.Finished()) << "out of time after " << Time::timeAsDouble() << " s of game time";
+    return results;
+  }
+
+ private:
+  Runtime _rt;
+  LoadResult _load;
+  RunDirector _director;
+};
+
+// Longest a level may take: the road at the follower's speed, plus the fight at the finish.
+constexpr double kLevelBound = 120.0;
+
+TEST(DefaultGame, TheBotWinsMostLevelsAndStandingStillLosesSome) {
+  int botWins = 0, stillWins = 0, levels = 0;
+  for (uint64_t seed = 11; seed <= 20; ++seed) {
+    for (bool autoplay : {true, false}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + (autoplay ? " bot" : " standing still"));
+      const std::vector<LevelResult> r = Session(seed, autoplay, 1).Play(kLevelBound + 30.0);
+      ASSERT_EQ(r.size(), 1u) << "the level did not end";
+      EXPECT_LE(r[0].seconds, kLevelBound) << r[0].line;
+      EXPECT_GE(r[0].seconds, r[0].won ? 30.0 : 5.0) << "a won level runs the whole road: " << r[0].line;
+      (autoplay ? botWins : stillWins) += r[0].won ? 1 : 0;
+      ++levels;
     }
   }
-  return director.lastLine();
+  EXPECT_EQ(levels, 20);
+  EXPECT_GE(botWins, 7) << "of 10 levels";
+  EXPECT_LE(stillWins, 7) << "of 10 levels: standing still must lose some";
+  EXPECT_GT(botWins, stillWins) << "steering must beat standing still";
 }
 
-TEST(DefaultGame, SeededLevelsEndAndRepeat) {
-  const bool verbose = std::getenv("THRONG_TEST_VERBOSE") != nullptr;
-  const std::string first = PlayLevel(3, true, 400.0, verbose);
-  EXPECT_EQ(first.rfind("level 1: ", 0), 0u) << first;
-  EXPECT_EQ(PlayLevel(3, true, 400.0, false), first) << "the same seed plays the same level";
+TEST(DefaultGame, TheSameSeedPlaysTheSameLevelsLineForLine) {
+  auto lines = [] {
+    std::string all;
+    for (const LevelResult& r : Session(3, true, 3).Play(3 * (kLevelBound + 10.0))) all += r.line + "\n";
+    return all;
+  };
+  const std::string first = lines();
+  EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 3) << first;
+  EXPECT_EQ(lines(), first);
+}
+
+// Everything of a level that a reset must clear: enemies (and their bodies), bullets, pickups, obstacles,
+// recruits, agents, effects and pop-ups are all created per level; the road graph and pages are not.
+std::vector<Ref<SceneObject>> LevelObjects(Runtime& rt) {
+  std::vector<Ref<SceneObject>> out;
+  for (const char* tag : {"Enemy", "Bullet", "Weapon", "Obstacle", "Player"})
+    for (SceneObject* o : rt.FindGameObjectsWithTag(tag)) out.push_back(o->ref());
+  for (Enjured* e : rt.FindObjectsOfType<Enjured>(true)) out.push_back(e->gameObject().ref());
+  return out;
+}
+
+TEST(DefaultGame, ThirtyLevelsInARowLeaveNothingBehind) {
+  constexpr int kLevels = 30;
+  // A dying enemy's body outlives a reset by up to 3 s on its own timer; look after that.
+  constexpr double kSettle = 3.5;
+  std::vector<int> countAtStart;
+  std::vector<Ref<SceneObject>> previous;  // what the last level left when it ended
+  int leftBehind = 0;
+  bool wasPlaying = false;
+  double startedAt = -1.0;
+  int levelsSeen = 0;
+  std::string firstLeft;
+  Session session(5, true, kLevels);
+  const std::vector<LevelResult> results = session.Play(kLevels * (kLevelBound + 10.0), [&](Runtime& rt) {
+    GameManager* gm = GameManager::instance;
+    if (!gm) return;
+    const bool playing = gm->isGameStart && !gm->isWon && !gm->isLost;
+    const double now = Time::timeAsDouble();
+    if (playing && !wasPlaying) startedAt = now;
+    if (!playing && wasPlaying) {
+      previous = LevelObjects(rt);
+      ++levelsSeen;
+    }
+    if (playing && startedAt >= 0.0 && now - startedAt >= kSettle) {
+      countAtStart.push_back(rt.liveObjectCount());
+      for (const auto& o : previous)
+        if (o && !o->isDestroyPending()) {
+          ++leftBehind;
+          if (firstLeft.empty()) firstLeft = o->Path() + " (tag " + o->tag + ")";
+        }
+      previous.clear();
+      startedAt = -1.0;
+    }
+    wasPlaying = playing;
+  });
+  ASSERT_EQ(static_cast<int>(results.size()), kLevels);
+  EXPECT_EQ(levelsSeen, kLevels);
+  EXPECT_EQ(leftBehind, 0) << "first one left behind: " << firstLeft;
+  ASSERT_EQ(static_cast<int>(countAtStart.size()), kLevels);
+  // The count a few seconds into a level depends on the road and the fight so far, not on how many levels
+  // came before: the last ten levels' highest stays within a little of the first ten's.
+  const int early = *std::max_element(countAtStart.begin(), countAtStart.begin() + 10);
+  const int late = *std::max_element(countAtStart.end() - 10, countAtStart.end());
+  EXPECT_LE(late, early + early / 20) << "objects at level start grow: first " << countAtStart.front() << ", last "
+                                      << countAtStart.back();
 }
 
 }  // namespace

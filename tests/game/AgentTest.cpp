@@ -53,6 +53,7 @@ class AgentContacts : public GameScene {
     road->move = true;
     road->speed = 0.0f;
     road->distanceTravelled = fraction * length;
+    gm->isGameStart = true;
     frames.Run(1);
   }
   static int ShownGun(const Agents& a) {
@@ -101,6 +102,19 @@ TEST_F(AgentContacts, FinishCountsOnlyFromNinetyPercentOfTheRoad) {
   ASSERT_EQ(crowd->finishLine.size(), 1u);
   EXPECT_EQ(crowd->finishLine[0][0].Get(), agent);
   EXPECT_EQ(agent->transform().parent(), &Find("/Game/Finish/Anchor").transform());
+}
+
+TEST_F(AgentContacts, NobodyFinishesBeforeTheRunStarts) {
+  // After a reset the road's timer still reads the last level's end until the crowd moves again.
+  SetProgress(0.95f);
+  gm->NextLevel();
+  frames.Run(1);
+  ASSERT_GE(road->timer, 0.9f);
+  Agents* fresh = crowd->bigList[0][0]->GetComponent<Agents>();
+  fresh->OnTriggerEnter(FinishCollider());
+  EXPECT_FALSE(fresh->isfinished);
+  EXPECT_FALSE(gm->onfinishLine);
+  EXPECT_TRUE(crowd->finishLine.empty());
 }
 
 TEST_F(AgentContacts, FinisherIgnoresTheLineButStillDies) {
