@@ -24,7 +24,9 @@ const HOLDER = "/Game/Holder";
 const CROWD = "/Game/Holder/Crowd";
 const SETTINGS_KEY = "throng.settings";
 // Seeds of the native/browser comparison: a few short levels of each kind of ending.
-const SEEDS = (process.env.THRONG_WEB_SEEDS || "2,3,7").split(",").map(Number);
+const SEEDS = (process.env.THRONG_WEB_SEEDS || "1,2,3,7,11,42").split(",").map(Number);
+// The line a finished level prints (other log lines may begin with "level" too).
+const LEVEL_LINE = /^level \d+: (won|lost) /;
 
 function findChromium() {
   if (process.env.THRONG_CHROMIUM) return process.env.THRONG_CHROMIUM;
@@ -248,7 +250,7 @@ test("a seeded level ends the same natively and in the browser", { skip: GROUP =
           env: { ...process.env, THRONG_DATA_DIR: data, THRONG_ASSETS: path.join(SOURCE, "assets") },
           stdio: ["ignore", "pipe", "ignore"], timeout: 120000,
         }).toString();
-        nativeLine = out.split("\n").find((l) => l.startsWith("level "));
+        nativeLine = out.split("\n").find((l) => LEVEL_LINE.test(l));
       } finally {
         fs.rmSync(data, { recursive: true, force: true });
       }
@@ -260,7 +262,7 @@ test("a seeded level ends the same natively and in the browser", { skip: GROUP =
       await page.evaluate(() => localStorage.clear());
       const faults = watch(page);
       const lines = [];
-      page.on("console", (m) => { if (m.text().startsWith("level ")) lines.push(m.text()); });
+      page.on("console", (m) => { if (LEVEL_LINE.test(m.text())) lines.push(m.text()); });
       await page.goto(server.url + "?headless=1&levels=1&autoplay=1&seed=" + seed);
       await page.waitForFunction(() => window.Module && Module.throngExit !== undefined, null,
                                  { timeout: 120000, polling: 100 });
