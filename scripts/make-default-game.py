@@ -195,7 +195,8 @@ write(os.path.join(T, "wall.json"), {
          "children": [{"name": "Anchor", "position": [2, 0, 9], "rotation": [0, 180, 0]}]}]})
 write(os.path.join(T, "junction.json"), {
     "name": "Junction",
-    "components": [mesh("box", "#55595F", (16, 0.2, 16), (0, -0.1, 0))],
+    # A hair above the road pieces that run into it, so the two surfaces do not fight over the same depth.
+    "components": [mesh("box", "#55595F", (16, 0.2, 16), (0, -0.09, 0))],
     "children": [
         {"name": "Left", "components": [mesh("box", "#E0E0E0", (0.4, 0.5, 16), (-8.2, 0.25, 0))]},
         {"name": "Right", "components": [mesh("box", "#E0E0E0", (0.4, 0.5, 16), (8.2, 0.25, 0))]},
