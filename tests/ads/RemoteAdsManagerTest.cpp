@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "ads/AdsTestSupport.h"
-#include "ads/ConfigServer.h"
+#include "support/LoopbackHttpServer.h"
 #include "ads/NoRequestAds.h"
 #include "ads/RequestBannerAds.h"
 #include "ads/RequestInterstitialAds.h"
@@ -134,7 +134,7 @@ class RemoteAdsTest : public AdsFixture {
     ASSERT_TRUE(std::filesystem::exists(eng::RemoteConfig::CachePath()));
   }
 
-  ConfigServer server;
+  eng::test::LoopbackHttpServer server;
   eng::RemoteConfig service;
   RemoteAdsManager* manager = nullptr;
 
@@ -159,7 +159,7 @@ TEST_F(RemoteAdsTest, WaitsForTheInternetThenFetchesTwoSecondsLater) {
   EXPECT_EQ(service.PendingFetches(), 1);
   ASSERT_TRUE(RunUntilLogged(kRemoteLine));
   EXPECT_EQ(server.Requests(), 1);
-  EXPECT_EQ(json::parse(server.LastBody()),
+  EXPECT_EQ(json::parse(server.Last().body),
             (json{{"userAttributes", {{"expansionFlag", false}}}, {"appAttributes", json::object()}}));
   EXPECT_EQ(log.Count("Internet Reachability"), 1);
 }
@@ -237,7 +237,7 @@ class RemoteFailureTest : public RemoteAdsTest, public ::testing::WithParamInter
  protected:
   void BreakServer(FailureCase::Kind kind) {
     switch (kind) {
-      case FailureCase::Down: eng::RemoteConfig::SetUrlOverride(ConfigServer::DownUrl()); break;
+      case FailureCase::Down: eng::RemoteConfig::SetUrlOverride(eng::test::LoopbackHttpServer::DownUrl()); break;
       case FailureCase::Status500: server.Answer(500, kGood.dump()); break;
       case FailureCase::Malformed: server.Answer(200, R"({"EnableAds": tru)"); break;
       case FailureCase::NoAnswerInTime: {

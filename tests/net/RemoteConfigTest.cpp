@@ -8,7 +8,7 @@
 #include <functional>
 #include <sstream>
 
-#include "net/NetTestServer.h"
+#include "support/LoopbackHttpServer.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/net/Reachability.h"
@@ -86,7 +86,7 @@ class RemoteConfigTest : public ::testing::Test {
     return responses.empty() ? ConfigResponse{} : responses.back();
   }
 
-  net_test::TestServer server;
+  eng::test::LoopbackHttpServer server;
   std::vector<ConfigResponse> responses;
   std::string _folder;
 };
@@ -137,20 +137,20 @@ TEST_F(RemoteConfigTest, PostedBodyHoldsBothAttributeRecords) {
 TEST_F(RemoteConfigTest, FailedFetchGivesCachedWhenACacheExistsAndDefaultOtherwise) {
   struct Case {
     const char* name;
-    std::function<void(net_test::TestServer&)> arrange;
+    std::function<void(eng::test::LoopbackHttpServer&)> arrange;
     bool serverDown;
     const char* errorFragment;
   };
   const std::string tooBig = json{{"Pad", std::string(70 * 1024, 'x')}}.dump();
   const std::vector<Case> cases = {
-      {"server down", [](net_test::TestServer&) {}, true, "fetch from"},
-      {"HTTP 500", [](net_test::TestServer& s) { s.Answer(500, "{}"); }, false, "HTTP 500"},
-      {"HTTP 404", [](net_test::TestServer& s) { s.Answer(404, "{}"); }, false, "HTTP 404"},
-      {"malformed JSON", [](net_test::TestServer& s) { s.Answer(200, "{\"EnableAds\": tr"); }, false, "not JSON"},
-      {"JSON but not an object", [](net_test::TestServer& s) { s.Answer(200, "[1, 2, 3]"); }, false, "not an object"},
-      {"empty body", [](net_test::TestServer& s) { s.Answer(200, ""); }, false, "not JSON"},
-      {"answer over the size bound", [tooBig](net_test::TestServer& s) { s.Answer(200, tooBig); }, false, "larger than"},
-      {"no answer within the timeout", [](net_test::TestServer& s) { s.Hang(); }, false, "fetch from"},
+      {"server down", [](eng::test::LoopbackHttpServer&) {}, true, "fetch from"},
+      {"HTTP 500", [](eng::test::LoopbackHttpServer& s) { s.Answer(500, "{}"); }, false, "HTTP 500"},
+      {"HTTP 404", [](eng::test::LoopbackHttpServer& s) { s.Answer(404, "{}"); }, false, "HTTP 404"},
+      {"malformed JSON", [](eng::test::LoopbackHttpServer& s) { s.Answer(200, "{\"EnableAds\": tr"); }, false, "not JSON"},
+      {"JSON but not an object", [](eng::test::LoopbackHttpServer& s) { s.Answer(200, "[1, 2, 3]"); }, false, "not an object"},
+      {"empty body", [](eng::test::LoopbackHttpServer& s) { s.Answer(200, ""); }, false, "not JSON"},
+      {"answer over the size bound", [tooBig](eng::test::LoopbackHttpServer& s) { s.Answer(200, tooBig); }, false, "larger than"},
+      {"no answer within the timeout", [](eng::test::LoopbackHttpServer& s) { s.Hold(); }, false, "fetch from"},
   };
   for (const bool withCache : {false, true}) {
     for (const Case& c : cases) {
@@ -164,7 +164,7 @@ TEST_F(RemoteConfigTest, FailedFetchGivesCachedWhenACacheExistsAndDefaultOtherwi
       const std::string cacheBefore = ReadFile(RemoteConfig::CachePath());
       c.arrange(server);
       const std::string url =
-          c.serverDown ? "http://127.0.0.1:" + std::to_string(net_test::ClosedPort()) + "/config" : server.Url();
+          c.serverDown ? "http://127.0.0.1:" + std::to_string(eng::test::LoopbackHttpServer::ClosedPort()) + "/config" : server.Url();
       RemoteConfig::SetUrlOverride(url);
 
       auto client = MakeClient(700);
@@ -187,7 +187,7 @@ TEST_F(RemoteConfigTest, FailedFetchGivesCachedWhenACacheExistsAndDefaultOtherwi
 
 TEST_F(RemoteConfigTest, CallerNeverBlocksAndTheAnswerArrivesOnlyThroughTheMainThreadQueue) {
   server.Answer(200, kAnswer.dump());
-  server.Hang();
+  server.Hold();
   auto client = MakeClient(5000);
   const auto t0 = std::chrono::steady_clock::now();
   client->FetchConfigs(kUserAttributes, kAppAttributes);
@@ -300,7 +300,7 @@ TEST_F(RemoteConfigTest, UrlComesFromTheSettingUnlessOverridden) {
   EXPECT_EQ(FetchOnce(*MakeClient()).origin, ConfigOrigin::Remote);
   EXPECT_EQ(server.Requests(), 1);
 
-  eng::SettingsStore::SetString("RemoteConfigUrl", "http://127.0.0.1:" + std::to_string(net_test::ClosedPort()));
+  eng::SettingsStore::SetString("RemoteConfigUrl", "http://127.0.0.1:" + std::to_string(eng::test::LoopbackHttpServer::ClosedPort()));
   RemoteConfig::SetUrlOverride(server.Url());
   EXPECT_EQ(FetchOnce(*MakeClient()).origin, ConfigOrigin::Remote);
   EXPECT_EQ(server.Requests(), 2);
@@ -344,7 +344,7 @@ TEST_F(RemoteConfigTest, DestroyingTheClientDuringAFetchIsCleanAndQuick) {
   server.Answer(200, kAnswer.dump());
   for (const auto delay : {0ms, 5ms, 60ms}) {
     SCOPED_TRACE(delay.count());
-    server.Hang();
+    server.Hold();
     bool called = false;
     auto client = std::make_unique<RemoteConfig>();
     client->SetOptions({5000, 10000, 64 * 1024});

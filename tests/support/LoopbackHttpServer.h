@@ -12,15 +12,19 @@
 #include <string>
 #include <thread>
 
-namespace ads_test {
+namespace eng::test {
 
-class ConfigServer {
+class LoopbackHttpServer {
  public:
-  ConfigServer() {
+  struct Seen {
+    std::string method, body, contentType;
+  };
+
+  LoopbackHttpServer() {
     _server.Post("/config", [this](const httplib::Request& req, httplib::Response& res) {
       std::unique_lock<std::mutex> lock(_mutex);
       ++_requests;
-      _lastBody = req.body;
+      _last = Seen{req.method, req.body, req.get_header_value("Content-Type")};
       if (_hold) {
         _waiting = true;
         _cv.wait_for(lock, std::chrono::seconds(20), [this] { return _released; });
@@ -33,11 +37,13 @@ class ConfigServer {
     _thread = std::thread([this] { _server.listen_after_bind(); });
     for (int i = 0; i < 1000 && !_server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  ~ConfigServer() {
+  ~LoopbackHttpServer() {
     Release();
     _server.stop();
     _thread.join();
   }
+  LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+  LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
   void Answer(int status, std::string body) {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -67,26 +73,27 @@ class ConfigServer {
     std::lock_guard<std::mutex> lock(_mutex);
     return _requests;
   }
-  std::string LastBody() {
+  Seen Last() {
     std::lock_guard<std::mutex> lock(_mutex);
-    return _lastBody;
+    return _last;
   }
+  int Port() const { return _port; }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/config"; }
 
-  // A loopback URL on which nothing listens: the port was free a moment ago and is closed again.
-  static std::string DownUrl() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  // A loopback port on which nothing listens: it was free a moment ago and is closed again.
+  static int ClosedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    socklen_t len = sizeof(addr);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    const int port = ntohs(addr.sin_port);
     ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(port) + "/config";
+    return ntohs(addr.sin_port);
   }
+  static std::string DownUrl() { return "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/config"; }
 
  private:
   httplib::Server _server;
@@ -96,11 +103,11 @@ class ConfigServer {
   std::condition_variable _cv;
   int _status = 200;
   std::string _body = "{}";
-  std::string _lastBody;
+  Seen _last;
   int _requests = 0;
   bool _hold = false;
   bool _released = false;
   bool _waiting = false;
 };
 
-}  // namespace ads_test
+}  // namespace eng::test
