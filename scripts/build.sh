@@ -8,5 +8,8 @@ type=$2
 shift 2
 if [ ! -f "$folder/build.ninja" ]; then
   cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
+elif [ "$#" -gt 0 ]; then
+  # An existing folder takes the options too (unchanged values rebuild nothing).
+  cmake "$folder" "$@" >/dev/null
 fi
 cmake --build "$folder" -j "$(nproc)"
