@@ -383,8 +383,8 @@ scene = {
                 {"type": "GameManager", "_uiCam": "/Game/MenuCamera", "_followCam": "/Game/FollowCamera",
                  "_playerHolder": "/Game/Holder", "feedBackLenght": 20}]},
             {"name": "MenuCamera", "components": [
-                {"type": "VirtualCamera", "priority": 10, "follow": "/Game/Holder", "offset": [6, 5, 9],
-                 "lookOffset": [0, 0.5, -2], "damping": 0.5, "fieldOfView": 55}]},
+                {"type": "VirtualCamera", "priority": 10, "follow": "/Game/Holder", "offset": [3, 4, 7],
+                 "lookOffset": [0, 0.8, 0], "damping": 0.5, "fieldOfView": 55}]},
             {"name": "FollowCamera", "active": False, "components": [
                 {"type": "VirtualCamera", "priority": 20, "follow": "/Game/Holder/Crowd", "offset": [0, 10, -11],
                  "lookOffset": [0, 0, 7], "damping": 0.25, "fieldOfView": 60}]},
