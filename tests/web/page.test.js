@@ -23,8 +23,8 @@ const GROUP = process.env.THRONG_WEB_GROUP || "all";
 const HOLDER = "/Game/Holder";
 const CROWD = "/Game/Holder/Crowd";
 const SETTINGS_KEY = "throng.settings";
-// Seeds of the native/browser comparison: a few short levels of each kind of ending.
-const SEEDS = (process.env.THRONG_WEB_SEEDS || "1,2,3,7,11,42").split(",").map(Number);
+// Seeds of the native/browser comparison: levels won and lost (16 and 20 once split on the C library's trig).
+const SEEDS = (process.env.THRONG_WEB_SEEDS || "1,2,3,7,11,16,20,42").split(",").map(Number);
 // The line a finished level prints (other log lines may begin with "level" too).
 const LEVEL_LINE = /^level \d+: (won|lost) /;
 
