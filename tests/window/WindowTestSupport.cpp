@@ -43,6 +43,11 @@ bool Process::Start(const ProcessOptions& options, std::string& error) {
   }
   for (const std::string& name : options.unsetEnv) env.erase(name);
   for (const auto& [k, v] : options.setEnv) env[k] = v;
+  // Under the sanitizers a window's process ends with leaks reported inside the system's GL driver and
+  // D-Bus (some from driver modules already unloaded, so no suppression can name them); our own code's
+  // leaks are checked by the in-process tests.
+  std::string& asan = env["ASAN_OPTIONS"];
+  asan += std::string(asan.empty() ? "" : ":") + "detect_leaks=0";
   std::vector<std::string> envText;
   for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
   std::vector<char*> envp, argv;
