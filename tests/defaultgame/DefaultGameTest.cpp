@@ -18,6 +18,7 @@
 #include "game/RunDirector.h"
 #include "paths/PathFollower.h"
 #include "platform/adkit/AdKitSim.h"
+#include "platform/app/HeadlessFrontend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -248,6 +249,43 @@ TEST(DefaultGame, ThirtyLevelsInARowLeaveNothingBehind) {
   const int late = *std::max_element(countAtStart.end() - 10, countAtStart.end());
   EXPECT_LE(late, early + early / 20) << "objects at level start grow: first " << countAtStart.front() << ", last "
                                       << countAtStart.back();
+}
+
+TEST(Headless, ARunEndsAfterItsLevelsAndABrokenSceneEndsItAtOnce) {
+  struct Case {
+    const char* what;
+    std::string scene;
+    bool ok;
+    const char* says;  // on stdout for a run, on stderr for a refusal
+  };
+  const Case cases[] = {
+      {"the default game", GameScene(), true, "level 1: "},
+      {"a scene that is not there", test::SourcePath("assets/scenes/NoSuchScene.json"), false, "NoSuchScene.json"},
+      {"a file that is not a scene", test::SourcePath("assets/README.md"), false, "cannot be loaded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SettingsStore::DeleteAll();
+    Options options;
+    options.headless = true;
+    options.autoplay = true;
+    options.offline = true;
+    options.levels = 1;
+    options.seed = 13;
+    options.scene = c.scene;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = RunHeadless(options);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.ok) {
+      EXPECT_EQ(code, 0) << err;
+      EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    } else {
+      EXPECT_NE(code, 0);
+      EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+  }
 }
 
 }  // namespace
