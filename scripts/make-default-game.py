@@ -381,7 +381,7 @@ scene = {
         {"name": "Game", "children": [
             {"name": "GameManager", "components": [
                 {"type": "GameManager", "_uiCam": "/Game/MenuCamera", "_followCam": "/Game/FollowCamera",
-                 "_playerHolder": "/Game/Holder", "feedBackLenght": 20}]},
+                 "_playerHolder": "/Game/Holder", "feedBackLenght": 6}]},
             {"name": "MenuCamera", "components": [
                 {"type": "VirtualCamera", "priority": 10, "follow": "/Game/Holder", "offset": [3, 4, 7],
                  "lookOffset": [0, 0.8, 0], "damping": 0.5, "fieldOfView": 55}]},
