@@ -19,6 +19,11 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+# The browser tests fetch their driver with npm. Some Node.js builds carry npm themselves (and conflict with
+# Debian's npm package), so the package is only asked for when no npm is found at all.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if ((${#missing[@]})); then
   echo "throng: installing missing packages: ${missing[*]}"
