@@ -17,11 +17,13 @@ namespace {
 constexpr float kMinX = -7.0f;
 constexpr float kMaxX = 3.0f;
 constexpr float kCrowdWidth = 1.0f;  // three columns of 0.5
+constexpr float kObstacleReach = 2.2f;  // half the widest obstacle, half the crowd, an agent and a margin
 
 struct Seen {
   float x;       // across the road, in the road holder's frame
   float ahead;   // along the road
   float weight;  // > 0 wanted, < 0 avoided
+  float reach;   // how far across it still counts
 };
 
 // The grid's columns run along the crowd's own right, which may face either way in the holder's frame.
@@ -38,18 +40,19 @@ float AutoplayBot::ChooseTarget(float currentX) const {
   if (!holder) return currentX;
   eng::Runtime& rt = eng::Runtime::Get();
   std::vector<Seen> seen;
-  auto look = [&](const eng::Vec3& world, float weight) {
+  auto look = [&](const eng::Vec3& world, float weight, float reach) {
     const eng::Vec3 local = holder->InverseTransformPoint(world);
     if (local.z < -1.0f || local.z > kLookAhead) return;
-    seen.push_back(Seen{local.x, std::max(0.0f, local.z), weight});
+    seen.push_back(Seen{local.x, std::max(0.0f, local.z), weight, reach});
   };
-  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Obstacle")) look(o->transform().position(), -4.0f);
-  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Weapon")) look(o->transform().position(), 1.0f);
+  // Obstacles are wide: keep well clear of them.
+  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Obstacle")) look(o->transform().position(), -4.0f, kObstacleReach);
+  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Weapon")) look(o->transform().position(), 1.0f, 1.2f);
   for (Enjured* e : rt.FindObjectsOfType<Enjured>())
-    if (e->isenjured) look(e->transform().position(), 2.0f);
+    if (e->isenjured) look(e->transform().position(), 2.0f, 1.2f);
   for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Enemy")) {
     const eng::Vec3 local = holder->InverseTransformPoint(o->transform().position());
-    if (local.z > 2.0f && local.z < kLookAhead) seen.push_back(Seen{local.x, local.z, -1.5f});
+    if (local.z > 2.0f && local.z < kLookAhead) seen.push_back(Seen{local.x, local.z, -1.5f, 1.6f});
   }
   const float side = CrowdSide(*crowd);
   float best = currentX, bestScore = -1e9f;
@@ -58,8 +61,7 @@ float AutoplayBot::ChooseTarget(float currentX) const {
     float score = -0.05f * std::fabs(x - currentX);  // a person does not wander without a reason
     for (const Seen& s : seen) {
       const float across = std::fabs(s.x - centre);
-      const float reach = s.weight < 0.0f ? 1.6f : 1.2f;
-      if (across < reach) score += s.weight * (1.0f - across / reach) * (1.0f + 10.0f / (1.0f + s.ahead));
+      if (across < s.reach) score += s.weight * (1.0f - across / s.reach) * (1.0f + 10.0f / (1.0f + s.ahead));
     }
     if (score > bestScore) {
       bestScore = score;
