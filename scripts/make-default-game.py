@@ -305,7 +305,7 @@ pages = [
     {"name": "Start", "rect": full, "children": [
         label("Title", "THRONG", rect((0, 0.72), (1, 0.72), (0, 0), (0, 160)), 96, "#FFFFFF"),
         label("Level", "LEVEL 1", rect((0, 0.62), (1, 0.62), (0, 0), (0, 70)), 44, "#FFE066"),
-        label("Hint", "drag to steer - your guns fire by themselves", rect((0, 0.4), (1, 0.4), (0, 0), (0, 60)), 24),
+        label("Hint", "drag to steer - your guns fire by themselves", rect((0, 0.33), (1, 0.33), (0, 0), (0, 60)), 24),
         button("Play", "TAP TO PLAY", rect((0.5, 0.22), (0.5, 0.22), (0, 0), (420, 120)),
                [{"target": GM, "component": "GameManager", "op": "StartButton"}]),
         {"name": "Secret", "rect": rect((0, 1), (0, 1), (0, 0), (120, 120), (0, 1)),
@@ -384,7 +384,7 @@ scene = {
                  "_playerHolder": "/Game/Holder", "feedBackLenght": 6}]},
             {"name": "MenuCamera", "components": [
                 {"type": "VirtualCamera", "priority": 10, "follow": "/Game/Holder", "offset": [3, 4, 7],
-                 "lookOffset": [0, 0.8, 0], "damping": 0.5, "fieldOfView": 55}]},
+                 "lookOffset": [0.5, 0.8, 0], "damping": 0.5, "fieldOfView": 55}]},
             {"name": "FollowCamera", "active": False, "components": [
                 {"type": "VirtualCamera", "priority": 20, "follow": "/Game/Holder/Crowd", "offset": [0, 10, -11],
                  "lookOffset": [0, 0, 7], "damping": 0.25, "fieldOfView": 60}]},
