@@ -70,22 +70,20 @@ void RunDirector::LogWhatIsLeft() const {
   const size_t enemies = spawner ? spawner->enemies.size() : 0;
   eng::Log::Error("stuck level: " + std::to_string(agents) + " agents, " + std::to_string(enemies) +
                   " enemies still listed");
-  if (crowd)
-    for (const auto& a : crowd->allPlayers)
-      if (a) {
-        const eng::Vec3 q = a->transform().position();
-        const eng::Vec3 f = a->transform().forward();
-        char line[160];
-        std::snprintf(line, sizeof line, "  agent %s at (%.1f, %.1f, %.1f) facing (%.2f, %.2f, %.2f)",
-                      a->name.c_str(), q.x, q.y, q.z, f.x, f.y, f.z);
-        eng::Log::Error(line);
-      }
   if (crowd) {
     const eng::Vec3 c = crowd->transform().position();
     char line[200];
     std::snprintf(line, sizeof line, "  crowd at (%.1f, %.1f, %.1f), road covered %.3f, %d rows", c.x, c.y, c.z,
                   crowd->follower ? crowd->follower->timer : -1.0f, static_cast<int>(crowd->bigList.size()));
     eng::Log::Error(line);
+    for (const auto& a : crowd->allPlayers) {
+      if (!a) continue;
+      const eng::Vec3 q = a->transform().position();
+      const eng::Vec3 f = a->transform().forward();
+      std::snprintf(line, sizeof line, "  agent %s at (%.1f, %.1f, %.1f) facing (%.2f, %.2f, %.2f)",
+                    a->name.c_str(), q.x, q.y, q.z, f.x, f.y, f.z);
+      eng::Log::Error(line);
+    }
   }
   if (!spawner) return;
   for (const auto& e : spawner->enemies) {
