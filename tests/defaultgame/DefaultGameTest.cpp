@@ -251,6 +251,38 @@ TEST(DefaultGame, ThirtyLevelsInARowLeaveNothingBehind) {
                                       << countAtStart.back();
 }
 
+TEST(DefaultGame, AStuckLevelIsReportedWithWhatIsLeft) {
+  // A crowd that never moves, with no enemies coming: nothing can end the level.
+  SettingsStore::DeleteAll();
+  Random::InitState(3);
+  AdKitSim::Reset();
+  Runtime rt;
+  ASSERT_TRUE(SceneLoader::LoadSceneFile(GameScene()).ok);
+  Options options;
+  options.headless = true;
+  options.levels = 1;
+  RunDirector director;
+  director.Begin(options);
+  LogCapture log;
+  const double dt = 1.0 / 60.0;
+  const int maxFrames = static_cast<int>((RunDirector::kMaxLevelSeconds + 60.0) / dt);
+  for (int frame = 0; frame < maxFrames && !director.Finished(); ++frame) {
+    director.BeforeFrame();
+    rt.Frame(dt);
+    director.AfterFrame();
+    if (GameManager::instance && GameManager::instance->isGameStart && Crawd::instance) {
+      Crawd::instance->follower->speed = 0.0f;
+      if (auto* spawner = rt.FindObjectOfType<EnemySpawner>()) spawner->SetEnabled(false);
+    }
+  }
+  ASSERT_TRUE(director.Finished());
+  EXPECT_EQ(director.ExitCode(), 3);
+  EXPECT_EQ(director.levelsPlayed(), 0);
+  EXPECT_TRUE(log.Contains("did not end within 600 s"));
+  EXPECT_TRUE(log.Contains("stuck level: 5 agents, 0 enemies still listed"));
+  EXPECT_TRUE(log.Contains("road covered"));
+}
+
 TEST(Headless, ARunEndsAfterItsLevelsAndABrokenSceneEndsItAtOnce) {
   struct Case {
     const char* what;
