@@ -200,6 +200,17 @@ Vec3 VertexPath::GetNormal(int index) const {
 // ---------------------------------------------------------------------------------------------------------
 // Queries by time and distance
 
+namespace {
+
+// A per-vertex value (local point, tangent, normal, time or length) between the two vertices around a place
+// on the path.
+template <typename T>
+T Interpolate(const std::vector<T>& perVertex, const TimeOnPathData& data) {
+  return eng::Lerp(perVertex[data.previousIndex], perVertex[data.nextIndex], data.percentBetweenIndices);
+}
+
+}  // namespace
+
 Vec3 VertexPath::GetPointAtTime(float t, EndOfPathInstruction instruction) const {
   const TimeOnPathData data = CalculatePercentOnPathData(t, instruction);
   const PathTransform pose = GetTransform();
@@ -218,8 +229,7 @@ Vec3 VertexPath::GetPointAtDistance(float dst, float& time01, EndOfPathInstructi
 
 Vec3 VertexPath::GetDirection(float t, EndOfPathInstruction instruction) const {
   const TimeOnPathData data = CalculatePercentOnPathData(t, instruction);
-  const Vec3 dir = eng::Lerp(localTangents[data.previousIndex], localTangents[data.nextIndex],
-                             data.percentBetweenIndices);
+  const Vec3 dir = Interpolate(localTangents, data);
   return MathUtility::TransformDirection(dir, GetTransform(), space);
 }
 
@@ -229,8 +239,7 @@ Vec3 VertexPath::GetDirectionAtDistance(float dst, EndOfPathInstruction instruct
 
 Vec3 VertexPath::GetNormal(float t, EndOfPathInstruction instruction) const {
   const TimeOnPathData data = CalculatePercentOnPathData(t, instruction);
-  const Vec3 normal = eng::Lerp(localNormals[data.previousIndex], localNormals[data.nextIndex],
-                                data.percentBetweenIndices);
+  const Vec3 normal = Interpolate(localNormals, data);
   return MathUtility::TransformDirection(normal, GetTransform(), space);
 }
 
@@ -240,10 +249,8 @@ Vec3 VertexPath::GetNormalAtDistance(float dst, EndOfPathInstruction instruction
 
 Quat VertexPath::GetRotation(float t, EndOfPathInstruction instruction) const {
   const TimeOnPathData data = CalculatePercentOnPathData(t, instruction);
-  const Vec3 direction = eng::Lerp(localTangents[data.previousIndex], localTangents[data.nextIndex],
-                                   data.percentBetweenIndices);
-  const Vec3 normal = eng::Lerp(localNormals[data.previousIndex], localNormals[data.nextIndex],
-                                data.percentBetweenIndices);
+  const Vec3 direction = Interpolate(localTangents, data);
+  const Vec3 normal = Interpolate(localNormals, data);
   const PathTransform pose = GetTransform();
   return eng::LookRotation(MathUtility::TransformDirection(direction, pose, space),
                            MathUtility::TransformDirection(normal, pose, space));
@@ -255,10 +262,8 @@ Quat VertexPath::GetRotationAtDistance(float dst, EndOfPathInstruction instructi
 
 Vec3 VertexPath::GetUp(float t, EndOfPathInstruction instruction) const {
   const TimeOnPathData data = CalculatePercentOnPathData(t, instruction);
-  const Vec3 direction = eng::Lerp(localTangents[data.previousIndex], localTangents[data.nextIndex],
-                                   data.percentBetweenIndices);
-  const Vec3 normal = eng::Lerp(localNormals[data.previousIndex], localNormals[data.nextIndex],
-                                data.percentBetweenIndices);
+  const Vec3 direction = Interpolate(localTangents, data);
+  const Vec3 normal = Interpolate(localNormals, data);
   return MathUtility::TransformDirection(eng::Cross(direction, normal), GetTransform(), space);
 }
 
@@ -350,20 +355,17 @@ Vec3 VertexPath::GetClosestPointOnPath(const Vec3& worldPoint) const {
   const PathTransform pose = GetTransform();
   const Vec3 localPoint = MathUtility::InverseTransformPoint(worldPoint, pose, space);
   const TimeOnPathData data = CalculateClosestPointOnPathData(localPoint);
-  return MathUtility::TransformPoint(
-      eng::Lerp(localPoints[data.previousIndex], localPoints[data.nextIndex], data.percentBetweenIndices), pose,
-      space);
+  return MathUtility::TransformPoint(Interpolate(localPoints, data), pose, space);
 }
 
 float VertexPath::GetClosestTimeOnPath(const Vec3& worldPoint) const {
   const Vec3 localPoint = MathUtility::InverseTransformPoint(worldPoint, GetTransform(), space);
   const TimeOnPathData data = CalculateClosestPointOnPathData(localPoint);
-  return eng::Lerp(times[data.previousIndex], times[data.nextIndex], data.percentBetweenIndices);
+  return Interpolate(times, data);
 }
 
 float VertexPath::GetClosestDistanceAlongPath(const Vec3& worldPoint) const {
   const Vec3 localPoint = MathUtility::InverseTransformPoint(worldPoint, GetTransform(), space);
   const TimeOnPathData data = CalculateClosestPointOnPathData(localPoint);
-  return eng::Lerp(cumulativeLengthAtEachVertex[data.previousIndex], cumulativeLengthAtEachVertex[data.nextIndex],
-                   data.percentBetweenIndices);
+  return Interpolate(cumulativeLengthAtEachVertex, data);
 }
