@@ -17,6 +17,23 @@ Vec3 CoreSupport(const WorldShape& s, const Vec3& d) {
 struct Simplex {
   Vec3 p[4];
   int n = 0;
+
+  // Reduces the simplex to the vertices of the feature the closest point lies on.
+  void Keep(const Vec3& a) {
+    p[0] = a;
+    n = 1;
+  }
+  void Keep(const Vec3& a, const Vec3& b) {
+    p[0] = a;
+    p[1] = b;
+    n = 2;
+  }
+  void Keep(const Vec3& a, const Vec3& b, const Vec3& c) {
+    p[0] = a;
+    p[1] = b;
+    p[2] = c;
+    n = 3;
+  }
 };
 
 // Closest point to the origin on triangle abc; keeps in `s` only the vertices of the feature it lies on.
@@ -24,54 +41,42 @@ Vec3 ClosestOnTriangle(const Vec3& a, const Vec3& b, const Vec3& c, Simplex& s) 
   const Vec3 ab = b - a, ac = c - a, ap = -a;
   const float d1 = Dot(ab, ap), d2 = Dot(ac, ap);
   if (d1 <= 0.0f && d2 <= 0.0f) {
-    s.p[0] = a;
-    s.n = 1;
+    s.Keep(a);
     return a;
   }
   const Vec3 bp = -b;
   const float d3 = Dot(ab, bp), d4 = Dot(ac, bp);
   if (d3 >= 0.0f && d4 <= d3) {
-    s.p[0] = b;
-    s.n = 1;
+    s.Keep(b);
     return b;
   }
   const float vc = d1 * d4 - d3 * d2;
   if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f) {
     const float v = d1 / (d1 - d3);
-    s.p[0] = a;
-    s.p[1] = b;
-    s.n = 2;
+    s.Keep(a, b);
     return a + ab * v;
   }
   const Vec3 cp = -c;
   const float d5 = Dot(ab, cp), d6 = Dot(ac, cp);
   if (d6 >= 0.0f && d5 <= d6) {
-    s.p[0] = c;
-    s.n = 1;
+    s.Keep(c);
     return c;
   }
   const float vb = d5 * d2 - d1 * d6;
   if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) {
     const float w = d2 / (d2 - d6);
-    s.p[0] = a;
-    s.p[1] = c;
-    s.n = 2;
+    s.Keep(a, c);
     return a + ac * w;
   }
   const float va = d3 * d6 - d5 * d4;
   if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f) {
     const float w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
-    s.p[0] = b;
-    s.p[1] = c;
-    s.n = 2;
+    s.Keep(b, c);
     return b + (c - b) * w;
   }
   const float denom = 1.0f / (va + vb + vc);
   const float v = vb * denom, w = vc * denom;
-  s.p[0] = a;
-  s.p[1] = b;
-  s.p[2] = c;
-  s.n = 3;
+  s.Keep(a, b, c);
   return a + ab * v + ac * w;
 }
 
