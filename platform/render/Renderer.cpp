@@ -168,6 +168,22 @@ struct LineVertex {
   float r, g, b, a;
 };
 
+// A vertex array with its own vertex buffer, both left bound for the attributes that follow.
+void CreateVertexArray(GLuint& vao, GLuint& vbo) {
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glGenBuffers(1, &vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+}
+
+// Attribute `index` of the bound array: `components` floats at `offset` bytes into each `stride`-byte vertex
+// of the bound buffer.
+void FloatAttribute(GLuint index, GLint components, size_t stride, size_t offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                        reinterpret_cast<void*>(offset));
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -241,16 +257,11 @@ bool Renderer::Init(std::string& error) {
       const Vec3 p = data.positions[i], n = data.normals[i];
       interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
     }
-    glGenVertexArrays(1, &g.vao);
-    glBindVertexArray(g.vao);
-    glGenBuffers(1, &g.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    CreateVertexArray(g.vao, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
                  GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    FloatAttribute(0, 3, 6 * sizeof(float), 0);
+    FloatAttribute(1, 3, 6 * sizeof(float), 3 * sizeof(float));
     glGenBuffers(1, &g.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
@@ -259,9 +270,7 @@ bool Renderer::Init(std::string& error) {
     // Per-instance model matrix (4 columns) and colour.
     glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
     for (int c = 0; c < 5; ++c) {
-      glEnableVertexAttribArray(static_cast<GLuint>(2 + c));
-      glVertexAttribPointer(static_cast<GLuint>(2 + c), 4, GL_FLOAT, GL_FALSE, 20 * sizeof(float),
-                            reinterpret_cast<void*>(static_cast<uintptr_t>(c * 4 * sizeof(float))));
+      FloatAttribute(static_cast<GLuint>(2 + c), 4, 20 * sizeof(float), c * 4 * sizeof(float));
       glVertexAttribDivisor(static_cast<GLuint>(2 + c), 1);
     }
   }
@@ -284,25 +293,14 @@ bool Renderer::Init(std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-  glGenVertexArrays(1, &m.uiVao);
-  glBindVertexArray(m.uiVao);
-  glGenBuffers(1, &m.uiVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(2 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(4 * sizeof(float)));
+  CreateVertexArray(m.uiVao, m.uiVbo);
+  FloatAttribute(0, 2, sizeof(UiVertex), 0);
+  FloatAttribute(1, 2, sizeof(UiVertex), 2 * sizeof(float));
+  FloatAttribute(2, 4, sizeof(UiVertex), 4 * sizeof(float));
 
-  glGenVertexArrays(1, &m.lineVao);
-  glBindVertexArray(m.lineVao);
-  glGenBuffers(1, &m.lineVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, m.lineVbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+  CreateVertexArray(m.lineVao, m.lineVbo);
+  FloatAttribute(0, 3, sizeof(LineVertex), 0);
+  FloatAttribute(1, 4, sizeof(LineVertex), 3 * sizeof(float));
   glBindVertexArray(0);
   return true;
 }
