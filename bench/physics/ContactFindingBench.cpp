@@ -217,17 +217,29 @@ class BulletScene {
 
 constexpr int kWarmUp = 50;
 
+// Steps the worlds together on the same poses for a while before anything is timed.
+template <typename... Worlds>
+void WarmUp(std::vector<Item>& items, Worlds&... worlds) {
+  for (int i = 0; i < kWarmUp; ++i) {
+    Advance(items);
+    (worlds.Step(items), ...);
+  }
+}
+
+// Warms the world up, then times one step of it per iteration.
+template <typename World>
+void TimeSteps(benchmark::State& state, std::vector<Item>& items, World& world) {
+  WarmUp(items, world);
+  for (auto _ : state) {
+    Advance(items);
+    world.Step(items);
+  }
+}
+
 void BM_OursMovedByTransform(benchmark::State& state) {
   std::vector<Item> items = MakeScene();
   OurScene ours(items, false);
-  for (int i = 0; i < kWarmUp; ++i) {
-    Advance(items);
-    ours.Step(items);
-  }
-  for (auto _ : state) {
-    Advance(items);
-    ours.Step(items);
-  }
+  TimeSteps(state, items, ours);
   state.counters["contacts"] = double(ours.contacts());
 }
 BENCHMARK(BM_OursMovedByTransform)->Unit(benchmark::kMicrosecond);
@@ -235,14 +247,7 @@ BENCHMARK(BM_OursMovedByTransform)->Unit(benchmark::kMicrosecond);
 void BM_OursSweptBodies(benchmark::State& state) {
   std::vector<Item> items = MakeScene();
   OurScene ours(items, true);
-  for (int i = 0; i < kWarmUp; ++i) {
-    Advance(items);
-    ours.Step(items);
-  }
-  for (auto _ : state) {
-    Advance(items);
-    ours.Step(items);
-  }
+  TimeSteps(state, items, ours);
   state.counters["contacts"] = double(ours.contacts());
 }
 BENCHMARK(BM_OursSweptBodies)->Unit(benchmark::kMicrosecond);
@@ -250,14 +255,7 @@ BENCHMARK(BM_OursSweptBodies)->Unit(benchmark::kMicrosecond);
 void BM_Bullet(benchmark::State& state) {
   std::vector<Item> items = MakeScene();
   BulletScene bullet(items);
-  for (int i = 0; i < kWarmUp; ++i) {
-    Advance(items);
-    bullet.Step(items);
-  }
-  for (auto _ : state) {
-    Advance(items);
-    bullet.Step(items);
-  }
+  TimeSteps(state, items, bullet);
   state.counters["contacts"] = double(bullet.contacts());
 }
 BENCHMARK(BM_Bullet)->Unit(benchmark::kMicrosecond);
@@ -266,14 +264,7 @@ BENCHMARK(BM_Bullet)->Unit(benchmark::kMicrosecond);
 void BM_OursScaling(benchmark::State& state) {
   std::vector<Item> items = MakeScene(int(state.range(0)));
   OurScene ours(items, true);
-  for (int i = 0; i < kWarmUp; ++i) {
-    Advance(items);
-    ours.Step(items);
-  }
-  for (auto _ : state) {
-    Advance(items);
-    ours.Step(items);
-  }
+  TimeSteps(state, items, ours);
   state.counters["per_collider"] =
       benchmark::Counter(double(items.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -291,11 +282,7 @@ void BM_SideBySide(benchmark::State& state) {
   std::vector<Item> items = MakeScene();
   OurScene ours(items, bodies);
   BulletScene bullet(items);
-  for (int i = 0; i < kWarmUp; ++i) {
-    Advance(items);
-    ours.Step(items);
-    bullet.Step(items);
-  }
+  WarmUp(items, ours, bullet);
   using Clock = std::chrono::steady_clock;
   std::vector<double> ourTimes, bulletTimes;
   size_t ourContacts = 0, bulletContacts = 0;
