@@ -133,20 +133,20 @@ write(os.path.join(T, "enemy.json"), {
             mesh("capsule", "#D63B3B", (0.6, 0.8, 0.6), (0, 0.8, 0))]}]})
 
 # ---------------------------------------------------------------------------------------------- track
-write(os.path.join(T, "obstacle.json"), {
-    "name": "Obstacle", "tag": "Obstacle",
-    "templates": {"Break": "fx_break.json"},
-    "components": [
-        {"type": "ObstaclDestroy", "_healt": 3, "_effect": "#Break"},
-        {"type": "BoxCollider", "isTrigger": True, "size": [1.6, 1.2, 0.6], "center": [0, 0.6, 0]},
-        mesh("box", "#F2994A", (1.6, 1.2, 0.6), (0, 0.6, 0))]})
-write(os.path.join(T, "obstacle_spikes.json"), {
-    "name": "Spikes", "tag": "Obstacle",
-    "templates": {"Break": "fx_break.json"},
-    "components": [
-        {"type": "ObstaclDestroy", "_healt": 2, "_effect": "#Break"},
-        {"type": "BoxCollider", "isTrigger": True, "size": [2.4, 0.8, 0.8], "center": [0, 0.4, 0]},
-        mesh("ramp", "#9B51E0", (2.4, 0.8, 0.8), (0, 0.4, 0))]})
+def obstacle(file, name, health, shape, color, size):
+    # The trigger is the shape's own box, standing on the road, so what the crowd sees is what it hits.
+    centre = [0, size[1] / 2, 0]
+    write(os.path.join(T, file), {
+        "name": name, "tag": "Obstacle",
+        "templates": {"Break": "fx_break.json"},
+        "components": [
+            {"type": "ObstaclDestroy", "_healt": health, "_effect": "#Break"},
+            {"type": "BoxCollider", "isTrigger": True, "size": list(size), "center": centre},
+            mesh(shape, color, size, tuple(centre))]})
+
+
+obstacle("obstacle.json", "Obstacle", 3, "box", "#F2994A", (1.6, 1.2, 0.6))
+obstacle("obstacle_spikes.json", "Spikes", 2, "ramp", "#9B51E0", (2.4, 0.8, 0.8))
 write(os.path.join(T, "recruit.json"), {
     "name": "Recruit",
     "templates": dict(GUN_TEMPLATES, HealFx="fx_heal.json", DieEffect="fx_die.json"),
