@@ -72,7 +72,7 @@ float PingPong(float t, float length) {
 
 float DeltaAngle(float a, float b) {
   float d = Repeat(b - a, 360.0f);  // [0, 360]
-  if (d > 180.0f) d -= 360.0f;     // (-180, 180]
+  if (d > 180.0f) d -= 360.0f;      // (-180, 180]
   return d;
 }
 
@@ -118,19 +118,16 @@ Vec3 ToEuler(const Quat& qIn) {
   // the second row is (cx*sz, cx*cz, -sx).
   const Quat q = NormalizeQuat(qIn);
   const glm::mat3 m = glm::mat3_cast(q);  // column-major: m[col][row]
-  const float r12 = m[2][1];              // row 1, column 2 = -sin(x)
-  const float sx = Clamp(-r12, -1.0f, 1.0f);
-  float x, y, z;
-  if (std::fabs(sx) < 0.99999f) {
-    x = Asin(sx);
-    y = Atan2(m[2][0], m[2][2]);
-    z = Atan2(m[0][1], m[1][1]);
-  } else {
-    // Gimbal lock: fold z into y.
-    x = sx > 0.0f ? kPi * 0.5f : -kPi * 0.5f;
-    z = 0.0f;
-    y = Atan2(-m[0][2], m[0][0]);
-  }
+  // Pitch from both its sine and cosine: the arc sine alone loses its precision near straight up or down.
+  const float sx = -m[2][1];
+  const float cx = std::sqrt(m[2][0] * m[2][0] + m[2][2] * m[2][2]);
+  const float x = Atan2(sx, cx);
+  // Yaw from the forward axis; only where forward is (all but) vertical does it come from the right axis.
+  // Either way roll is whatever rotation is left once yaw and pitch are undone, so the three angles
+  // recompose the rotation however close the pitch is to +-90 degrees.
+  const float y = cx > 1e-6f ? Atan2(m[2][0], m[2][2]) : Atan2(-m[0][2], m[0][0]);
+  const Quat rest = Inverse(AngleAxis(x * kRad2Deg, Axis::Right)) * Inverse(AngleAxis(y * kRad2Deg, Axis::Up)) * q;
+  const float z = 2.0f * Atan2(rest.z, rest.w);
   return Vec3(WrapDegrees(x * kRad2Deg), WrapDegrees(y * kRad2Deg), WrapDegrees(z * kRad2Deg));
 }
 
@@ -174,8 +171,8 @@ Quat SlerpUnclamped(const Quat& a, const Quat& b, float t) {
     cosTheta = -cosTheta;
   }
   if (cosTheta > 1.0f - glm::epsilon<float>()) {  // nearly equal: sin(angle) would be close to 0
-    return NormalizeQuat(Quat(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t), glm::mix(a.y, z.y, t),
-                              glm::mix(a.z, z.z, t)));
+    return NormalizeQuat(
+        Quat(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t), glm::mix(a.y, z.y, t), glm::mix(a.z, z.z, t)));
   }
   const float angle = Acos(cosTheta);
   return NormalizeQuat((Sin((1.0f - t) * angle) * a + Sin(t * angle) * z) / Sin(angle));

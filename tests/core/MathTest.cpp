@@ -1,7 +1,9 @@
 // The vector and rotation conventions every part of the game relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
@@ -88,6 +90,43 @@ TEST(Math, EulerDecompositionRoundTripsIntoZeroTo360) {
   EXPECT_NEAR(d.x, 350.0f, 1e-3f);
 }
 
+// Angle between two rotations in degrees, from the chord between the quaternions in double: the arc cosine
+// of their dot product cannot resolve hundredths of a degree in float.
+double RotationGapDegrees(const Quat& a, const Quat& b) {
+  const double dot = double(a.w) * b.w + double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
+  const double s = dot < 0.0 ? -1.0 : 1.0;
+  const double dw = a.w - s * b.w, dx = a.x - s * b.x, dy = a.y - s * b.y, dz = a.z - s * b.z;
+  const double chord = std::sqrt(dw * dw + dx * dx + dy * dy + dz * dz);
+  return 4.0 * std::asin(std::min(1.0, chord / 2.0)) * 180.0 / 3.14159265358979323846;
+}
+
+TEST(Math, EulerDecompositionRecomposesAtEveryPitchUpToStraightUpAndDown) {
+  std::vector<float> pitches = {-90.0f, 90.0f, 89.9f, -89.9f, 89.99f, 89.999f, 89.74f, -89.75f, 270.0f, 90.25f};
+  for (float p = -90.0f; p <= 90.0f; p += 0.37f) pitches.push_back(p);
+  for (float p = 89.0f; p <= 91.0f; p += 0.013f) pitches.push_back(p);
+  double worst = 0.0;
+  for (float pitch : pitches)
+    for (float yaw : {0.0f, 20.0f, 137.0f, 290.0f})
+      for (float roll : {0.0f, 30.0f, 200.0f, 359.0f}) {
+        const Quat q = Euler(pitch, yaw, roll);
+        const Vec3 d = ToEuler(q);
+        for (float v : {d.x, d.y, d.z}) {
+          ASSERT_GE(v, 0.0f);
+          ASSERT_LT(v, 360.0f);
+        }
+        const double gap = RotationGapDegrees(Euler(d), q);
+        worst = std::max(worst, gap);
+        EXPECT_LT(gap, 0.02) << "Euler(" << pitch << ", " << yaw << ", " << roll << ") came back as (" << d.x << ", "
+                             << d.y << ", " << d.z << ")";
+      }
+  EXPECT_LT(worst, 0.02);
+  // Away from the vertical the angles themselves come back, not just the rotation.
+  const Vec3 d = ToEuler(Euler(89.9f, 20.0f, 30.0f));
+  EXPECT_NEAR(d.x, 89.9f, 1e-2f);
+  EXPECT_NEAR(d.y, 20.0f, 0.1f);
+  EXPECT_NEAR(d.z, 30.0f, 0.1f);
+}
+
 TEST(Math, LookRotationBuildsTheDocumentedFrame) {
   const Vec3 f = Normalize(Vec3(1, 0.5f, 2));
   const Quat q = LookRotation(Vec3(1, 0.5f, 2), Vec3(0, 1, 0));
@@ -105,8 +144,8 @@ TEST(Math, RoundingHalvesToEven) {
     float v;
     int expected;
   };
-  for (const Case c : {Case{0.5f, 0}, Case{1.5f, 2}, Case{2.5f, 2}, Case{-0.5f, 0}, Case{-1.5f, -2}, Case{2.4f, 2},
-                       Case{2.6f, 3}}) {
+  for (const Case c :
+       {Case{0.5f, 0}, Case{1.5f, 2}, Case{2.5f, 2}, Case{-0.5f, 0}, Case{-1.5f, -2}, Case{2.4f, 2}, Case{2.6f, 3}}) {
     EXPECT_EQ(RoundToInt(c.v), c.expected) << c.v;
   }
 }
