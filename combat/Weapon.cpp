@@ -34,13 +34,22 @@ void Weapon::Update() {
   const GameManager* gm = GameManager::instance;
   if (!gm || !gm->isGameStart || gm->isWon || gm->isLost) return;  // frozen
 
-  const float dt = eng::Time::deltaTime();
-  timeBtweenShots -= dt;
+  // The cycle counts in ticks of game time, not in frames: a gun fires as often at 30 frames a second as at
+  // 144, firing every shot that fell due since the last frame.
+  _unspentTime += eng::Time::deltaTime();
+  while (_unspentTime + kTickTolerance >= kCycleTick) {
+    _unspentTime -= kCycleTick;
+    CycleTick();
+  }
+}
+
+void Weapon::CycleTick() {
+  timeBtweenShots -= kCycleTick;
   if (timeBtweenShots < 0.0f || isOntheGround) {
     timeBtweenShots = timer;
     return;
   }
-  miniTimer += dt;
+  miniTimer += kCycleTick;
   if (timeBtweenShots / _shoots <= miniTimer && _minDistancePlayerShots < EnemyFollower::maxEmenyDistance) {
     Shooting();
     const eng::Transform& muzzle = _shootingPoint ? *_shootingPoint : transform();
@@ -92,7 +101,6 @@ void Weapon::OnValidate(eng::Validation& v) {
     return;
   }
   const eng::SceneObject& bullet = *buletes[slot].bulete;
-  if (!bullet.GetComponent<eng::Rigidbody>())
-    v.Error("bullet template '" + bullet.name + "' has no Rigidbody to push");
+  if (!bullet.GetComponent<eng::Rigidbody>()) v.Error("bullet template '" + bullet.name + "' has no Rigidbody to push");
   if (!bullet.GetComponent<Bulet>()) v.Error("bullet template '" + bullet.name + "' has no Bulet component");
 }

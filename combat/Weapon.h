@@ -19,10 +19,10 @@ class Weapon : public eng::Component {
   };
 
   GunsType guntype = GunsType::bomb;
-  float timeBtweenShots = 0.0f;  // the cycle length in data; during play the time left in the cycle
-  float timer = 0.0f;            // the cycle length, copied before the first frame
-  float miniTimer = 0.0f;        // time since the last shot
-  bool isOntheGround = false;    // a gun lying on the road never fires
+  float timeBtweenShots = 0.0f;     // the cycle length in data; during play the time left in the cycle
+  float timer = 0.0f;               // the cycle length, copied before the first frame
+  float miniTimer = 0.0f;           // time since the last shot
+  bool isOntheGround = false;       // a gun lying on the road never fires
   std::vector<BuleteType> buletes;  // in gun slot order: ak, bomb, rocket
 
   void Start() override;
@@ -32,6 +32,10 @@ class Weapon : public eng::Component {
   static void Reflect(eng::TypeBuilder<Weapon>& t);
 
  private:
+  // The guns' bursts were tuned at 50 cycle steps a second; one step of the fire cycle.
+  static constexpr float kCycleTick = 0.02f;
+  static constexpr float kTickTolerance = 1e-6f;
+  void CycleTick();
   void Shooting();
   // The bullet template for this gun's type, or nullptr when there is none.
   eng::SceneObject* BulletTemplate() const;
@@ -40,5 +44,6 @@ class Weapon : public eng::Component {
   float _minDistancePlayerShots = 5.0f;
   eng::Ref<eng::Transform> _shootingPoint;
   eng::Ref<eng::SceneObject> _muzelFlash;
-  bool _reportedNoBullet = false;  // one error line per gun, not one per shot
+  bool _reportedNoBullet = false;
+  float _unspentTime = 0.0f;  // game time not yet spent on cycle steps  // one error line per gun, not one per shot
 };

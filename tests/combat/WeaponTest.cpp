@@ -1,6 +1,8 @@
 // The gun's fire cycle, what it fires, and the bullet's life.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "combat/Bulet.h"
 #include "combat/CombatTestKit.h"
 #include "combat/EnemyFollower.h"
@@ -57,13 +59,41 @@ TEST_F(WeaponTest, WorkedFiringExampleBurstAcceleratesThenCycleRestarts) {
   EXPECT_NEAR(gun.timer, 1.0f, 1e-6f);
 }
 
+TEST_F(WeaponTest, ShotsInThreeSecondsAreTheSameAtAnyFrameRate) {
+  // At 50 frames a second the cycle steps once a frame; every other rate must fire the same shots, each in
+  // the frame in which it falls due (several in one frame when a slow frame covers more than one).
+  auto shotsAt = [&](double fps, std::vector<float>& times) {
+    frames.SetDt(1.0 / fps);
+    Weapon& gun = Gun();
+    SpawnMarker::Log().clear();
+    EnemyFollower::maxEmenyDistance = 100.0f;
+    gm->isGameStart = true;
+    const float start = eng::Time::time();
+    frames.Run(static_cast<int>(std::lround(3.0 * fps)));
+    times = FlashTimes(start);
+    eng::Destroy(gun.gameObject());
+    frames.Run(1);
+    gm->isGameStart = false;
+  };
+  std::vector<float> reference;
+  shotsAt(50.0, reference);
+  ASSERT_GT(reference.size(), 20u);
+  for (double fps : {30.0, 60.0, 120.0, 144.0}) {
+    SCOPED_TRACE(testing::Message() << fps << " fps");
+    std::vector<float> times;
+    shotsAt(fps, times);
+    ASSERT_EQ(times.size(), reference.size());
+    for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], reference[i], 1.0 / fps + 1e-4) << "shot " << i;
+  }
+}
+
 TEST_F(WeaponTest, CountdownFrozenBeforeStartAndAfterTheRunEnds) {
   struct Case {
     const char* name;
     bool started, won, lost;
   };
-  for (const Case c : {Case{"before start", false, false, false}, Case{"won", true, true, false},
-                       Case{"lost", true, false, true}}) {
+  for (const Case c :
+       {Case{"before start", false, false, false}, Case{"won", true, true, false}, Case{"lost", true, false, true}}) {
     SCOPED_TRACE(c.name);
     Weapon& gun = Gun();
     EnemyFollower::maxEmenyDistance = 100.0f;
@@ -176,7 +206,8 @@ TEST_F(WeaponTest, BrokenGunTemplatesAreRefusedWithTheReason) {
                        Case{"gun_bullet_no_body.json", "a bullet needs a Rigidbody"},
                        Case{"bullet_no_body.json", "a bullet needs a Rigidbody"}}) {
     SCOPED_TRACE(c.file);
-    eng::LoadResult r = eng::SceneLoader::LoadTemplateFile(eng::test::SourcePath(std::string("tests/fixtures/combat/") + c.file));
+    eng::LoadResult r =
+        eng::SceneLoader::LoadTemplateFile(eng::test::SourcePath(std::string("tests/fixtures/combat/") + c.file));
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.Message().find(c.reason), std::string::npos) << r.Message();
     EXPECT_NE(r.Message().find(c.file), std::string::npos) << r.Message();
