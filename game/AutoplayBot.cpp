@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Math.h"
-
 #include "combat/Enjured.h"
 #include "game/Crawd.h"
+#include "platform/core/Math.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
@@ -16,7 +15,7 @@ namespace {
 // Crowd x range where the grid's left edge may stand (the steering clamp with a full front row).
 constexpr float kMinX = -7.0f;
 constexpr float kMaxX = 3.0f;
-constexpr float kCrowdWidth = 1.0f;  // three columns of 0.5
+constexpr float kCrowdWidth = 1.0f;     // three columns of 0.5
 constexpr float kObstacleReach = 2.2f;  // half the widest obstacle, half the crowd, an agent and a margin
 
 struct Seen {
@@ -46,7 +45,8 @@ float AutoplayBot::ChooseTarget(float currentX) const {
     seen.push_back(Seen{local.x, std::max(0.0f, local.z), weight, reach});
   };
   // Obstacles are wide: keep well clear of them.
-  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Obstacle")) look(o->transform().position(), -4.0f, kObstacleReach);
+  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Obstacle"))
+    look(o->transform().position(), -4.0f, kObstacleReach);
   for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Weapon")) look(o->transform().position(), 1.0f, 1.2f);
   for (Enjured* e : rt.FindObjectsOfType<Enjured>())
     if (e->isenjured) look(e->transform().position(), 2.0f, 1.2f);
@@ -80,9 +80,9 @@ void AutoplayBot::Steer() {
     _targetX = ChooseTarget(currentX);
     _untilNextLook = kLookInterval;
   }
-  // The crowd moves fixed step * speed * dt * speed per pixel dragged in a frame, along its own right.
+  // The crowd moves a set share of a screen-wide drag per pixel, along its own right.
   const float side = CrowdSide(*crowd);
-  const float perPixel = side * eng::Time::fixedDeltaTime() * crowd->speed * eng::Time::deltaTime() * crowd->speed;
+  const float perPixel = side * crowd->UnitsPerPixel();
   const float error = _targetX - currentX;
   float pixels = std::fabs(perPixel) > 1e-6f ? error / perPixel : 0.0f;
   pixels = std::clamp(pixels, -30.0f, 30.0f);

@@ -13,7 +13,6 @@
 #include "platform/anim/TweenSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/core/Time.h"
 #include "platform/data/Validation.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
@@ -44,6 +43,7 @@ void Crawd::Reflect(eng::TypeBuilder<Crawd>& t) {
       .Field("currantGun", &Crawd::currantGun)
       .Field("noise", &Crawd::noise)
       .Field("isfinish", &Crawd::isfinish)
+      .Field("dragSensitivity", &Crawd::dragSensitivity)
       .Field("_agent", &Crawd::_agent)
       .Field("_distanceBetwenPlayers", &Crawd::_distanceBetwenPlayers)
       .Field("_distanceBetwenPlayersFinishLine", &Crawd::_distanceBetwenPlayersFinishLine);
@@ -54,6 +54,8 @@ void Crawd::OnValidate(eng::Validation& v) {
   if (!follower) v.Error("follower (the crowd's road follower) is not set");
   if (noise < 0.0f || noise > 2.5f)
     v.Warning("noise " + std::to_string(noise) + " is outside the slider range 0 to 2.5");
+  if (!(dragSensitivity > 0.0f))
+    v.Warning("dragSensitivity " + std::to_string(dragSensitivity) + " is not positive: the crowd cannot be steered");
   if (_distanceBetwenPlayers <= 0.0f) v.Warning("_distanceBetwenPlayers is not positive: agents will overlap");
 }
 
@@ -224,8 +226,12 @@ void Crawd::Inputs() {
   }
 }
 
+float Crawd::UnitsPerPixel() const { return dragSensitivity / static_cast<float>(eng::Screen::width()); }
+
 void Crawd::Movmentplayer() {
-  const float step = eng::Time::fixedDeltaTime() * speed * eng::Time::deltaTime() * speed * _moveFactorX;
+  // The drag as a share of the screen's width, not raw pixels times the frame time: the crowd follows the
+  // finger the same way at 30 or 144 frames a second and on a phone's 3x screen.
+  const float step = UnitsPerPixel() * _moveFactorX;
   transform().Translate(eng::Vec3(step, 0.0f, 0.0f), eng::Space::Self);
   eng::Vec3 local = transform().localPosition();
   local.x = eng::Clamp(local.x, kLeftBound, kRightBound - PlayersInfrontLine());

@@ -32,8 +32,13 @@ class Crawd : public eng::Component {
   int currantGun = 0;
   float noise = 0.0f;
   bool isfinish = true;
+  // Sideways units the crowd moves for a drag across the whole screen width: the same drag moves it as far at
+  // any frame rate and on any screen, whatever its pixel density.
+  float dragSensitivity = 11.5f;
 
   float moveFactor() const { return _moveFactorX; }
+  // Sideways units per pixel dragged on the current screen.
+  float UnitsPerPixel() const;
 
   // Grid.
   void AddAgent(eng::SceneObject& agent);

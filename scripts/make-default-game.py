@@ -395,7 +395,8 @@ scene = {
                  "move": False, "endOfPathInstruction": "Stop", "smouthRotation": True, "dampping": 6}],
              "children": [
                  {"name": "Crowd", "tag": "Crowd", "components": [
-                     {"type": "Crawd", "_agent": "#Agent", "follower": "/Game/Holder", "noise": 0.6}]}]},
+                     {"type": "Crawd", "_agent": "#Agent", "follower": "/Game/Holder", "noise": 0.6,
+                      "dragSensitivity": 11.5}]}]},
             {"name": "Enemies", "components": [
                 {"type": "EnemySpawner", "enemy": "#Enemy", "enemiesToInstaniate": 2, "timeToSpownEnemy": 3.6}]},
         ]},

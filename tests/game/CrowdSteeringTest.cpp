@@ -2,6 +2,7 @@
 // formation and the crowd-wide gun switch.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ TEST_F(CrowdSteering, DragMovesSidewaysOnlyWhileThePointerMoves) {
   frames.PointerMove(600, 1000);
   frames.Run(1);
   EXPECT_EQ(crowd->moveFactor(), 100.0f);
-  EXPECT_NEAR(X() - x0, 0.02f * 8 * (1.0f / 60) * 8 * 100, kEps);  // about 2.13 units
+  EXPECT_NEAR(X() - x0, crowd->dragSensitivity * 100 / Screen::width(), kEps);
   const float x1 = X();
   frames.Run(1);  // held still
   EXPECT_EQ(crowd->moveFactor(), 0.0f);
@@ -77,7 +78,7 @@ TEST_F(CrowdSteering, DragMovesSidewaysOnlyWhileThePointerMoves) {
   frames.PointerMove(560, 1000);
   frames.Run(1);
   EXPECT_EQ(crowd->moveFactor(), -40.0f);
-  EXPECT_NEAR(X() - x1, -0.02f * 8 * (1.0f / 60) * 8 * 40, kEps);
+  EXPECT_NEAR(X() - x1, -crowd->dragSensitivity * 40 / Screen::width(), kEps);
   const float x2 = X();
   frames.PointerUp();
   frames.Run(1);
@@ -90,31 +91,23 @@ TEST_F(CrowdSteering, DragMovesSidewaysOnlyWhileThePointerMoves) {
   EXPECT_EQ(X(), x2);
 }
 
-TEST_F(CrowdSteering, StepScalesWithFixedStepFrameTimeAndSpeedSquared) {
-  struct Case {
-    double dt;
-    float fixedStep;
-    float speed;
-    float pixels;
-  };
-  const std::vector<Case> cases = {
-      {1.0 / 60, 0.02f, 8, 30}, {1.0 / 30, 0.02f, 8, 30},  {1.0 / 60, 0.01f, 8, 30},
-      {1.0 / 60, 0.02f, 4, 30}, {1.0 / 60, 0.02f, 8, -45},
-  };
-  for (const Case& c : cases) {
-    SetX(0);
-    frames.SetDt(c.dt);
-    Time::SetFixedDeltaTime(c.fixedStep);
-    crowd->speed = c.speed;
-    frames.PointerDown(500, 1000);
-    frames.Run(1);
-    frames.PointerMove(500 + c.pixels, 1000);
-    frames.Run(1);
-    const float expected = c.fixedStep * c.speed * static_cast<float>(c.dt) * c.speed * c.pixels;
-    EXPECT_NEAR(X(), expected, kEps) << "dt " << c.dt << " step " << c.fixedStep << " speed " << c.speed;
-    frames.PointerUp();
-    frames.Run(1);
-  }
+TEST_F(CrowdSteering, SameDragMovesAsFarAtAnyFrameRateAndPixelDensity) {
+  // A finger moving a fifth of the screen's width in a quarter of a second, on a phone-sized screen at
+  // 1x, 2x and 3x pixel density, drawn at 30 to 144 frames a second.
+  const float expected = crowd->dragSensitivity * 0.2f;
+  for (int ratio : {1, 2, 3})
+    for (double fps : {30.0, 60.0, 120.0, 144.0}) {
+      SCOPED_TRACE(testing::Message() << ratio << "x, " << fps << " fps");
+      Screen::SetSize(360 * ratio, 640 * ratio);
+      frames.SetDt(1.0 / fps);
+      SetX(0);
+      const float width = static_cast<float>(Screen::width());
+      frames.Drag(0.3f * width, 0.5f * width, static_cast<int>(std::lround(0.25 * fps)), 0.5f * width);
+      EXPECT_NEAR(X(), expected, 1e-3f);
+      frames.Run(1);
+      EXPECT_NEAR(X(), expected, 1e-3f);  // nothing moves once the finger is lifted
+    }
+  Screen::SetSize(1080, 1920);
 }
 
 TEST_F(CrowdSteering, ClampNarrowsByOneUnitPerFrontAgent) {

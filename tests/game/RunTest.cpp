@@ -61,7 +61,7 @@ TEST_F(Run, FromTheStartPageThroughTheFinishToTheNextLevel) {
   const float x0 = crowd->transform().position().x;
   frames.Drag(300, 400, 10, 1000);
   const float moved = crowd->transform().position().x - x0;
-  EXPECT_NEAR(moved, 0.02f * 8 * (1.0f / 60) * 8 * 100, 1e-3f);
+  EXPECT_NEAR(moved, crowd->dragSensitivity * 100 / eng::Screen::width(), 1e-3f);
 
   // Two pickups close together: the second comes while pickups are locked.
   Ref<SceneObject> rocket = Strip("Rocket", "Weapon", 10).ref();
