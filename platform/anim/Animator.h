@@ -30,7 +30,9 @@ struct AnimatorParameter {
   std::string type = "trigger";  // "int", "float", "bool", "trigger"
   float defaultValue = 0.0f;
   static void Reflect(RecordBuilder<AnimatorParameter>& r) {
-    r.Field("name", &AnimatorParameter::name).Field("type", &AnimatorParameter::type).Field("default", &AnimatorParameter::defaultValue);
+    r.Field("name", &AnimatorParameter::name)
+        .Field("type", &AnimatorParameter::type)
+        .Field("default", &AnimatorParameter::defaultValue);
   }
 };
 
@@ -39,7 +41,9 @@ struct AnimationEventData {
   std::string op;     // a named operation of a component on the animator's object
   Json arg;
   static void Reflect(RecordBuilder<AnimationEventData>& r) {
-    r.Field("time", &AnimationEventData::time).Field("op", &AnimationEventData::op).Field("arg", &AnimationEventData::arg);
+    r.Field("time", &AnimationEventData::time)
+        .Field("op", &AnimationEventData::op)
+        .Field("arg", &AnimationEventData::arg);
   }
 };
 
@@ -63,7 +67,9 @@ struct AnimatorCondition {
   std::string mode = "if";  // "if", "ifNot", "equals", "notEquals", "greater", "less"
   float threshold = 0.0f;
   static void Reflect(RecordBuilder<AnimatorCondition>& r) {
-    r.Field("parameter", &AnimatorCondition::parameter).Field("mode", &AnimatorCondition::mode).Field("threshold", &AnimatorCondition::threshold);
+    r.Field("parameter", &AnimatorCondition::parameter)
+        .Field("mode", &AnimatorCondition::mode)
+        .Field("threshold", &AnimatorCondition::threshold);
   }
 };
 
@@ -88,6 +94,10 @@ struct AnimatorTransition {
 // transition that holds is taken ("any" transitions before the current state's, each in list order). A taken
 // transition consumes the triggers its conditions test; a trigger no transition tests stays set. Entering a
 // state (the default one at Start, a transition, Play) tells every behaviour of that state.
+//
+// An animator whose object is deactivated and shown again starts over: its parameters go back to their
+// defaults and it enters its default state again on its next frame, so a pop-up shown a second time plays
+// the way it did the first time.
 //
 // Designer data is read as it stands at each use, so code may fill it in before or after AddComponent.
 class Animator : public Component {
@@ -116,6 +126,8 @@ class Animator : public Component {
 
   void Start() override;
   void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnValidate(Validation& v) override;
   static void Reflect(TypeBuilder<Animator>& t);
 
@@ -134,6 +146,7 @@ class Animator : public Component {
   bool Holds(const AnimatorTransition& t) const;
   void Take(const AnimatorTransition& t);
   void Enter(const std::string& stateName);
+  void EnterDefaultState();
   void FireEvents(std::vector<AnimationEventData> events, float length, bool loop, double from, double to);
   void CallReceivers(const AnimationEventData& event);
   void WarnOnce(const std::string& key, const std::string& text) const;
@@ -144,9 +157,11 @@ class Animator : public Component {
   mutable std::vector<std::string> _warned;
   std::string _state;
   bool _hasState = false;
-  double _time = 0.0;  // seconds in the current state; double so long idle loops keep their event times
-  unsigned _entries = 0;  // counts state entries, so an event or behaviour that changes state is noticed
-  int _entering = 0;      // behaviours are being told; a Play from one of them waits for the others
+  bool _rewind = false;          // disabled after it had a state: the next enable starts over
+  bool _restartPending = false;  // enabled again: enter the default state on the next frame
+  double _time = 0.0;            // seconds in the current state; double so long idle loops keep their event times
+  unsigned _entries = 0;         // counts state entries, so an event or behaviour that changes state is noticed
+  int _entering = 0;             // behaviours are being told; a Play from one of them waits for the others
   std::string _pendingPlay;
   bool _hasPendingPlay = false;
 };

@@ -1,6 +1,8 @@
 // The animator as game code drives it: parameters by name, transitions, state entry and animation events.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -166,11 +168,11 @@ TEST_F(AnimatorTest, ConditionModes) {
     bool taken;
   };
   const Case cases[] = {
-      {"int", "equals", 2, 2, true},      {"int", "equals", 2, 1, false},   {"int", "notEquals", 2, 1, true},
-      {"int", "notEquals", 2, 2, false},  {"int", "greater", 2, 3, true},   {"int", "greater", 2, 2, false},
-      {"int", "less", 2, 1, true},        {"int", "less", 2, 2, false},     {"float", "greater", 0.5f, 0.6f, true},
+      {"int", "equals", 2, 2, true},        {"int", "equals", 2, 1, false}, {"int", "notEquals", 2, 1, true},
+      {"int", "notEquals", 2, 2, false},    {"int", "greater", 2, 3, true}, {"int", "greater", 2, 2, false},
+      {"int", "less", 2, 1, true},          {"int", "less", 2, 2, false},   {"float", "greater", 0.5f, 0.6f, true},
       {"float", "less", 0.5f, 0.6f, false}, {"bool", "if", 0, 1, true},     {"bool", "if", 0, 0, false},
-      {"bool", "ifNot", 0, 0, true},      {"bool", "ifNot", 0, 1, false},   {"trigger", "if", 0, 1, true},
+      {"bool", "ifNot", 0, 0, true},        {"bool", "ifNot", 0, 1, false}, {"trigger", "if", 0, 1, true},
       {"trigger", "if", 0, 0, false},
   };
   for (const Case& c : cases) {
@@ -181,10 +183,14 @@ TEST_F(AnimatorTest, ConditionModes) {
     a.states = {State("A"), State("B")};
     a.transitions = {Transition("A", "B", {When("p", c.mode, c.threshold)})};
     const std::string type = c.type;
-    if (type == "int") a.SetInteger("p", static_cast<int>(c.value));
-    else if (type == "float") a.SetFloat("p", c.value);
-    else if (type == "bool") a.SetBool("p", c.value != 0);
-    else if (c.value != 0) a.SetTrigger("p");
+    if (type == "int")
+      a.SetInteger("p", static_cast<int>(c.value));
+    else if (type == "float")
+      a.SetFloat("p", c.value);
+    else if (type == "bool")
+      a.SetBool("p", c.value != 0);
+    else if (c.value != 0)
+      a.SetTrigger("p");
     frames.Run(1);
     EXPECT_EQ(a.currentState(), c.taken ? "B" : "A");
     rt.DestroyImmediate(a.gameObject());
@@ -208,7 +214,8 @@ TEST_F(AnimatorTest, AnyStateTransitionsFollowAnIntAndComeFirst) {
     frames.Run(1);
   }
   EXPECT_EQ(a.currentState(), "Run");
-  EXPECT_EQ(journal, std::vector<std::string>{"run:Run"}) << "a condition that keeps holding does not restart the state";
+  EXPECT_EQ(journal, std::vector<std::string>{"run:Run"})
+      << "a condition that keeps holding does not restart the state";
   EXPECT_GT(a.timeInState(), 0.8f);
   // Both "Run -> Flinch" and "any -> Run" hold; the "any" one is first, and it does not restart Run.
   a.SetTrigger("Hit");
@@ -255,7 +262,8 @@ TEST_F(AnimatorTest, BehavioursAreToldOnEveryEntryIncludingTheDefaultStateAtStar
   a.parameters = {Param("Injured", "bool")};
   a.states = {State("Heal"), State("Lying")};
   a.defaultState = "Heal";
-  a.transitions = {Transition("any", "Lying", {When("Injured")}), Transition("Lying", "Heal", {When("Injured", "ifNot")})};
+  a.transitions = {Transition("any", "Lying", {When("Injured")}),
+                   Transition("Lying", "Heal", {When("Injured", "ifNot")})};
   AddBehaviour(a, "Heal", "heal");
   AddBehaviour(a, "Lying", "lying");
   EXPECT_TRUE(journal.empty()) << "nothing is entered before Start";
@@ -354,13 +362,75 @@ TEST_F(AnimatorTest, EventsFireWhenTheStateTimePassesThemAndAgainEachLoop) {
   auto& r2 = a.gameObject().AddComponent<Receiver>();
   r2.label = "r2";
   frames.Run(25);  // 2.5 s: the loop restarts at 1.0 and 2.0
-  EXPECT_EQ(journal, (std::vector<std::string>{"r1.Amount(3)", "r2.Amount(3)", "r1.Step@3", "r2.Step@3",
-                                               "r1.Amount(3)", "r2.Amount(3)", "r1.Step@13", "r2.Step@13",
-                                               "r1.Amount(3)", "r2.Amount(3)", "r1.Step@23", "r2.Step@23"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"r1.Amount(3)", "r2.Amount(3)", "r1.Step@3", "r2.Step@3", "r1.Amount(3)",
+                                               "r2.Amount(3)", "r1.Step@13", "r2.Step@13", "r1.Amount(3)",
+                                               "r2.Amount(3)", "r1.Step@23", "r2.Step@23"}));
   journal.clear();
   a.Play("Once");
   frames.Run(20);
   EXPECT_EQ(journal, (std::vector<std::string>{"r1.Step@29", "r2.Step@29"})) << "a state that does not loop fires once";
+}
+
+TEST_F(AnimatorTest, AnObjectShownAgainStartsOverFromItsFirstState) {
+  // A pop-up: shows, hides itself from an event, and plays the same way every time it is shown again,
+  // whether its object or a parent was hidden, or the animator itself was switched off.
+  SceneObject& parent = rt.CreateObject("Canvas");
+  Animator& a = MakeAnimator("PopUp");
+  a.gameObject().transform().SetParent(&parent.transform(), false);
+  a.parameters = {Param("Big", "bool", 0), Param("Go", "trigger")};
+  a.states = {State("Show", 0.5f, false), State("Gone", 1.0f, true)};
+  a.states[0].events = {AnimationEventData{0.0f, "Amount", 1}, AnimationEventData{0.3f, "Step", nullptr}};
+  a.transitions = {Transition("Show", "Gone", {When("Go")})};
+  AddBehaviour(a, "Show", "show");
+  a.gameObject().AddComponent<Receiver>();
+  const std::vector<std::string> onePlay = {"show:Show", "r.Amount(1)", "r.Step@"};
+  auto played = [&] {
+    std::vector<std::string> seen;
+    for (const std::string& j : journal) seen.push_back(j.substr(0, j.find('@') + (j.find('@') != std::string::npos)));
+    journal.clear();
+    return seen;
+  };
+  frames.Run(10);
+  EXPECT_EQ(played(), onePlay);
+  a.SetBool("Big", true);
+  a.SetTrigger("Go");
+  frames.Run(1);
+  ASSERT_EQ(a.currentState(), "Gone");
+  journal.clear();
+
+  struct Hide {
+    const char* how;
+    std::function<void(bool)> set;
+  };
+  const Hide hides[] = {{"its object", [&](bool on) { a.gameObject().SetActive(on); }},
+                        {"a parent", [&](bool on) { parent.SetActive(on); }},
+                        {"the animator", [&](bool on) { a.SetEnabled(on); }}};
+  for (const Hide& h : hides) {
+    SCOPED_TRACE(h.how);
+    a.SetTrigger("Go");  // set while shown: forgotten with the rest of the parameters
+    h.set(false);
+    frames.Run(3);
+    EXPECT_TRUE(journal.empty()) << "a hidden animator does nothing";
+    h.set(true);
+    frames.Run(1);
+    EXPECT_EQ(a.currentState(), "Show");
+    EXPECT_FALSE(a.GetBool("Big")) << "parameters are back to their defaults";
+    EXPECT_FALSE(a.GetBool("Go"));
+    frames.Run(9);
+    EXPECT_EQ(played(), onePlay);
+    EXPECT_EQ(a.currentState(), "Show");
+    a.SetTrigger("Go");
+    frames.Run(1);
+    EXPECT_EQ(a.currentState(), "Gone");
+    journal.clear();
+  }
+  // A state asked for by code right after showing wins over starting over.
+  a.gameObject().SetActive(false);
+  a.gameObject().SetActive(true);
+  a.Play("Gone");
+  frames.Run(2);
+  EXPECT_EQ(a.currentState(), "Gone");
+  EXPECT_TRUE(journal.empty());
 }
 
 TEST_F(AnimatorTest, SeveralLoopsInOneFrameFireEachTime) {
