@@ -1,7 +1,8 @@
 #pragma once
 // Runs levels for the frontends the way a player does: it presses the start page's control, lets the bot (or
 // nobody) steer, notices the win or the loss, prints the level line, and presses the result page's control,
-// which shows the configured ad and starts the next level or restarts.
+// which shows the configured ad and starts the next level or restarts. A full-screen ad it closes as a player
+// does, by its close control once the countdown is over.
 //
 //   level <n>: <won|lost> score=<s> agents=<a> seconds=<t>
 #include <string>
@@ -29,6 +30,8 @@ class RunDirector : public eng::GameDirector {
   enum class Phase { WaitStartPage, PressingStart, Playing, Ended, PressingResult };
   // Finds the active page's control whose click list calls `operation` and starts a tap on it.
   bool BeginTap(const char* operation);
+  // While a full-screen ad shows: true, and a tap on its close control once its countdown is over.
+  bool CloseShownAd();
   void Fail(const std::string& message);
   void LogWhatIsLeft() const;
 
@@ -41,6 +44,7 @@ class RunDirector : public eng::GameDirector {
   int _levelsPlayed = 0;
   int _tapFrames = 0;
   float _tapX = 0, _tapY = 0;
+  double _adClosableSince = -1.0;  // unscaled time at which the shown ad's countdown was seen over
   bool _finished = false;
   int _exitCode = 0;
   std::string _lastLine;

@@ -8,6 +8,8 @@
 #include "platform/adkit/PrimaryAdKit.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/Time.h"
+#include "platform/scene/Input.h"
+#include "platform/scene/ScreenCover.h"
 
 namespace eng {
 namespace {
@@ -45,6 +47,7 @@ struct SimState {
   bool pumpQueued = false;
   int failNext = 0;
   bool showing = false;
+  bool closePressed = false;  // the pointer went down on the close control and has not come up yet
   Show show;
   int nextShowToken = 0;
   std::vector<Banner> banners;  // last is on screen
@@ -65,6 +68,7 @@ void AdKitSim::SetOptions(const AdKitOptions& options) { S().options = options; 
 
 void AdKitSim::Reset() {
   SimState& s = S();
+  if (s.showing) ScreenCover::Take();
   const int generation = s.generation + 1;
   const int nextJob = s.nextJob;
   const int nextToken = s.nextShowToken;
@@ -75,7 +79,7 @@ void AdKitSim::Reset() {
   s.nextJob = nextJob;
   s.nextShowToken = nextToken;
   s.nextBannerOwner = nextOwner;
-  s.lastSeen = Time::timeAsDouble();
+  s.lastSeen = Time::unscaledTimeAsDouble();
   PrimaryAdKit::Reset();
   AltAdKit::Reset();
   AltAdBanner::Reset();
@@ -83,7 +87,7 @@ void AdKitSim::Reset() {
 
 void AdKitSim::Sync() {
   SimState& s = S();
-  const double now = Time::timeAsDouble();
+  const double now = Time::unscaledTimeAsDouble();
   if (now > s.lastSeen) s.clock += now - s.lastSeen;
   s.lastSeen = now;
 }
@@ -109,6 +113,12 @@ AdScreenState AdKitSim::Screen() {
   return out;
 }
 
+ScreenRect AdKitSim::CloseControl() {
+  const float w = static_cast<float>(eng::Screen::width()), h = static_cast<float>(eng::Screen::height());
+  const float size = std::max(56.0f, std::min(w, h) * 0.1f);
+  return ScreenRect{w - size * 1.3f, h - size * 1.3f, size, size};
+}
+
 void AdKitSim::Close() {
   if (!S().showing) return;
   EndShow(Screen().secondsLeft <= 0.0f);
@@ -131,6 +141,8 @@ void AdKitSim::EndShow(bool watched) {
   Cancel(s.show.autoCloseJob);
   auto ended = std::move(s.show.callbacks.ended);
   s.showing = false;
+  s.closePressed = false;
+  ScreenCover::Take();
   s.show = Show{};
   if (ended) After(0.0f, [ended, watched] { ended(watched); });
 }
@@ -181,8 +193,7 @@ void AdKitSim::Pump(int generation) {
   for (;;) {
     auto due = s.jobs.end();
     for (auto it = s.jobs.begin(); it != s.jobs.end(); ++it)
-      if (it->id <= lastId && it->due <= s.clock + kTolerance && (due == s.jobs.end() || it->due < due->due))
-        due = it;
+      if (it->id <= lastId && it->due <= s.clock + kTolerance && (due == s.jobs.end() || it->due < due->due)) due = it;
     if (due == s.jobs.end()) break;
     std::function<void()> work = std::move(due->work);
     s.jobs.erase(due);
@@ -204,6 +215,17 @@ bool AdKitSim::BeginShow(AdNetwork network, AdFormat format, const std::string& 
   s.show.adUnitId = adUnitId;
   s.show.started = s.clock;
   s.show.callbacks = std::move(callbacks);
+  s.closePressed = false;
+  // A press and release on the close control closes the ad; every other touch is the ad's too.
+  ScreenCover::Put([](const PointerEdges& e) {
+    SimState& now = S();
+    const Vec2 at(e.position.x, e.position.y);
+    if (e.pressed) now.closePressed = CloseControl().Contains(at);
+    if (!e.released) return;
+    const bool onClose = now.closePressed && CloseControl().Contains(at);
+    now.closePressed = false;
+    if (onClose) Close();
+  });
   if (s.show.callbacks.started) After(0.0f, s.show.callbacks.started);
   if (s.options.autoCloseSeconds >= 0.0f) {
     const int token = s.show.token;

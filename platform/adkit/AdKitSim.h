@@ -6,11 +6,15 @@
 // the main thread, in game time, and never inside the call that asked for it. A pump is queued only while
 // work is pending.
 //
-// A window frontend reads Screen() to draw the full-screen test ad (countdown, close button) and the banner
-// strip, and calls Close() or Skip() from its buttons. A headless run sets autoCloseSeconds so shown ads end
-// by themselves. Main thread only.
+// A full-screen test ad is a screen of its own: while it shows it holds a ScreenCover, so the game stands
+// still under it and the pointer is the ad's. A press and release on its close control (CloseControl())
+// closes it, watched once the countdown is over, skipped before. Frontends read Screen() to draw the ad and
+// the banner strip. The kits keep the unscaled clock, so a countdown runs while the game stands still.
+// autoCloseSeconds lets tests have shown ads end by themselves. Main thread only.
 #include <functional>
 #include <string>
+
+#include "platform/ui/UiLayout.h"
 
 namespace eng {
 
@@ -19,11 +23,11 @@ enum class AdNetwork { None, Primary, Alt };
 enum class AdFormat { Interstitial, Rewarded, Banner, Placement };
 
 struct AdKitOptions {
-  float initSeconds = 0.25f;   // until a network reports that it is initialised
-  float loadSeconds = 1.0f;    // until a requested ad or banner has loaded
-  bool failLoads = false;      // every load fails (no fill)
+  float initSeconds = 0.25f;  // until a network reports that it is initialised
+  float loadSeconds = 1.0f;   // until a requested ad or banner has loaded
+  bool failLoads = false;     // every load fails (no fill)
   bool failAltInitialization = false;
-  float adSeconds = 5.0f;      // countdown of a shown full-screen ad
+  float adSeconds = 5.0f;          // countdown of a shown full-screen ad
   float autoCloseSeconds = -1.0f;  // < 0: a shown ad waits for Close/Skip; otherwise it ends by itself
   bool autoCloseSkips = false;     // an automatic end counts as skipped instead of watched
 };
@@ -48,6 +52,8 @@ class AdKitSim {
   static void Reset();
 
   static AdScreenState Screen();
+  // Where the shown ad's close control is, in pixels of the current screen (origin bottom-left).
+  static ScreenRect CloseControl();
   // The close button: the ad counts as watched once its countdown is over, skipped before.
   static void Close();
   // Ends the shown ad as skipped.

@@ -26,36 +26,28 @@ namespace eng {
 namespace {
 
 // The ad kits' test ads: a full-screen card with a countdown and a close button, and a banner strip.
-ScreenRect CloseButtonRect(int w, int h) {
-  const float size = std::max(56.0f, std::min(w, h) * 0.1f);
-  return ScreenRect{w - size * 1.3f, h - size * 1.3f, size, size};
-}
-
 void AddAdOverlay(Renderer& renderer, int w, int h) {
   const AdScreenState ad = AdKitSim::Screen();
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   if (ad.bannerVisible) {
     const float bh = std::max(50.0f, fh * 0.07f);
     renderer.overlay.push_back(OverlayItem{0, ad.bannerAtTop ? fh - bh : 0.0f, fw, bh, Color{0.95f, 0.95f, 0.95f, 1},
-                                           "TEST BANNER  " + ad.bannerAdUnitId, bh * 0.35f, Color{0.1f, 0.1f, 0.1f, 1}});
+                                           "TEST BANNER  " + ad.bannerAdUnitId, bh * 0.35f,
+                                           Color{0.1f, 0.1f, 0.1f, 1}});
   }
   if (!ad.showing) return;
   const char* kind = ad.format == AdFormat::Rewarded ? "REWARDED TEST AD" : "TEST AD";
   renderer.overlay.push_back(OverlayItem{0, 0, fw, fh, Color{0.08f, 0.09f, 0.15f, 0.97f}, kind, fh * 0.05f});
   renderer.overlay.push_back(OverlayItem{0, fh * 0.35f, fw, fh * 0.06f, Color{0, 0, 0, 0}, ad.adUnitId, fh * 0.025f,
                                          Color{0.7f, 0.7f, 0.8f, 1}});
-  const ScreenRect c = CloseButtonRect(w, h);
+  const ScreenRect c = AdKitSim::CloseControl();
   char label[32];
-  if (ad.secondsLeft > 0.0f) std::snprintf(label, sizeof label, "%d", static_cast<int>(std::ceil(ad.secondsLeft)));
-  else std::snprintf(label, sizeof label, "X");
-  renderer.overlay.push_back(OverlayItem{c.x, c.y, c.w, c.h, Color{1, 1, 1, 0.9f}, label, c.h * 0.5f, Color{0, 0, 0, 1}});
-}
-
-// A press while a test ad covers the screen belongs to the ad: the close button closes it.
-bool AdScreenTap(float x, float y, int w, int h) {
-  if (!AdKitSim::Screen().showing) return false;
-  if (CloseButtonRect(w, h).Contains(Vec2(x, y))) AdKitSim::Close();
-  return true;
+  if (ad.secondsLeft > 0.0f)
+    std::snprintf(label, sizeof label, "%d", static_cast<int>(std::ceil(ad.secondsLeft)));
+  else
+    std::snprintf(label, sizeof label, "X");
+  renderer.overlay.push_back(
+      OverlayItem{c.x, c.y, c.w, c.h, Color{1, 1, 1, 0.9f}, label, c.h * 0.5f, Color{0, 0, 0, 1}});
 }
 
 const char* const kNoDisplay =
@@ -71,10 +63,7 @@ class ScriptHost : public WindowScriptHost {
  public:
   ScriptHost(Runtime& runtime, Renderer& renderer, PointerQueue& pointer, const int& width, const int& height)
       : _rt(runtime), _renderer(renderer), _pointer(pointer), _w(width), _h(height) {}
-  void PointerDown(float x, float y) override {
-    const float gy = static_cast<float>(_h) - y;
-    if (!AdScreenTap(x, gy, _w, _h)) _pointer.Press(x, gy);
-  }
+  void PointerDown(float x, float y) override { _pointer.Press(x, static_cast<float>(_h) - y); }
   void PointerMove(float x, float y) override { _pointer.Move(x, static_cast<float>(_h) - y); }
   void PointerUp(float x, float y) override { _pointer.Release(x, static_cast<float>(_h) - y); }
   bool Shot(const std::string& file, std::string& error) override {
@@ -86,6 +75,7 @@ class ScriptHost : public WindowScriptHost {
   }
   void SetDebugView(bool on) override { _renderer.debugView = on; }
   bool FindControl(const std::string& op, float& x, float& y) override {
+    if (AdKitSim::Screen().showing) return false;  // nothing under a full-screen ad can be pressed
     for (Button* b : _rt.FindObjectsOfType<Button>()) {
       if (!b->interactable) continue;
       for (const EventCall& call : b->onClick.calls) {
@@ -97,6 +87,14 @@ class ScriptHost : public WindowScriptHost {
       }
     }
     return false;
+  }
+  bool FindAdClose(float& x, float& y) override {
+    const AdScreenState ad = AdKitSim::Screen();
+    if (!ad.showing || ad.secondsLeft > 0.0f) return false;
+    const ScreenRect r = AdKitSim::CloseControl();
+    x = r.x + r.w * 0.5f;
+    y = static_cast<float>(_h) - (r.y + r.h * 0.5f);
+    return true;
   }
 
  private:
@@ -153,7 +151,8 @@ int RunDesktop(const Options& options) {
   if (!options.script.empty()) {
     std::string error;
     script = WindowScript::Load(options.script, error);
-    if (!script) std::fprintf(stderr, "throng: %s\n", error.c_str());
+    if (!script)
+      std::fprintf(stderr, "throng: %s\n", error.c_str());
     else if (options.autoplay && script->usesPointer()) {
       std::fprintf(stderr, "throng: the script '%s' moves the pointer, which the autoplay bot owns\n",
                    options.script.c_str());
@@ -171,8 +170,17 @@ int RunDesktop(const Options& options) {
     } else {
       Runtime rt;
       int w = options.width, h = options.height;
-      SDL_GL_GetDrawableSize(window, &w, &h);
-      Screen::SetSize(w, h);
+      // Mouse events come in window points; the game's pointer is in the drawable's pixels, as its screen is
+      // (a high-density display has several pixels to a point).
+      float pixelsPerPoint = 1.0f;
+      auto measure = [&] {
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        Screen::SetSize(w, h);
+        int pw = 0, ph = 0;
+        SDL_GetWindowSize(window, &pw, &ph);
+        pixelsPerPoint = pw > 0 ? static_cast<float>(w) / static_cast<float>(pw) : 1.0f;
+      };
+      measure();
       const std::string scene = StartScenePath(options);
       LoadResult loaded = SceneLoader::LoadSceneFile(scene);
       if (!loaded.ok) {
@@ -200,7 +208,9 @@ int RunDesktop(const Options& options) {
           SDL_Event e;
           while (SDL_PollEvent(&e)) {
             switch (e.type) {
-              case SDL_QUIT: running = false; break;
+              case SDL_QUIT:
+                running = false;
+                break;
               case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
                 if (e.key.keysym.sym == SDLK_F1) renderer.debugView = !renderer.debugView;
@@ -209,26 +219,21 @@ int RunDesktop(const Options& options) {
                 // A script's run does not depend on where the desktop's focus is.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !script) paused = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) paused = false;
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                  SDL_GL_GetDrawableSize(window, &w, &h);
-                  Screen::SetSize(w, h);
-                }
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) measure();
                 break;
               case SDL_MOUSEBUTTONDOWN:
-                if (!mouse || e.button.button != SDL_BUTTON_LEFT) break;
-                if (AdScreenTap(static_cast<float>(e.button.x), static_cast<float>(h - e.button.y), w, h)) break;
-                pointer.Press(static_cast<float>(e.button.x), static_cast<float>(h - e.button.y));
+                if (mouse && e.button.button == SDL_BUTTON_LEFT)
+                  pointer.Press(e.button.x * pixelsPerPoint, h - e.button.y * pixelsPerPoint);
                 break;
               case SDL_MOUSEBUTTONUP:
                 if (mouse && e.button.button == SDL_BUTTON_LEFT)
-                  pointer.Release(static_cast<float>(e.button.x), static_cast<float>(h - e.button.y));
+                  pointer.Release(e.button.x * pixelsPerPoint, h - e.button.y * pixelsPerPoint);
                 break;
               case SDL_MOUSEMOTION:
-                if (mouse) pointer.Move(static_cast<float>(e.motion.x), static_cast<float>(h - e.motion.y));
+                if (mouse) pointer.Move(e.motion.x * pixelsPerPoint, h - e.motion.y * pixelsPerPoint);
                 break;
               case SDL_FINGERDOWN:
-                if (!mouse || AdScreenTap(e.tfinger.x * w, (1.0f - e.tfinger.y) * h, w, h)) break;
-                pointer.Press(e.tfinger.x * w, (1.0f - e.tfinger.y) * h);
+                if (mouse) pointer.Press(e.tfinger.x * w, (1.0f - e.tfinger.y) * h);
                 break;
               case SDL_FINGERUP:
                 if (mouse) pointer.Release(e.tfinger.x * w, (1.0f - e.tfinger.y) * h);
@@ -236,7 +241,8 @@ int RunDesktop(const Options& options) {
               case SDL_FINGERMOTION:
                 if (mouse) pointer.Move(e.tfinger.x * w, (1.0f - e.tfinger.y) * h);
                 break;
-              default: break;
+              default:
+                break;
             }
           }
           const Uint64 now = SDL_GetPerformanceCounter();
@@ -244,12 +250,13 @@ int RunDesktop(const Options& options) {
           last = now;
           if (paused) {
             renderer.NewFrame(w, h, 0.0f);
-            renderer.overlay.push_back(OverlayItem{0, h * 0.45f, static_cast<float>(w), h * 0.1f, Color{0, 0, 0, 0.6f},
-                                                   "PAUSED", 48.0f});
+            renderer.overlay.push_back(
+                OverlayItem{0, h * 0.45f, static_cast<float>(w), h * 0.1f, Color{0, 0, 0, 0.6f}, "PAUSED", 48.0f});
             renderer.Draw(rt);
           } else {
             // With autoplay the director's bot owns the pointer; otherwise the player's mouse or touch does.
-            if (options.autoplay) director->BeforeFrame();
+            if (options.autoplay)
+              director->BeforeFrame();
             else {
               bool down = false;
               float px = 0, py = 0;

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/adkit/AdKitSim.h"
 #include "platform/app/GameDirector.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -52,8 +51,10 @@ bool PrepareServices(const Options& options) {
     std::fprintf(stderr, "throng: cannot write the log file '%s'\n", options.logFile.c_str());
     return false;
   }
-  if (options.seed) Random::InitState(*options.seed);
-  else Random::InitFromClock();
+  if (options.seed)
+    Random::InitState(*options.seed);
+  else
+    Random::InitFromClock();
   std::string error;
   if (!RegisterBuildScenes(error)) {
     std::fprintf(stderr, "throng: %s\n", error.c_str());
@@ -67,8 +68,6 @@ bool PrepareServices(const Options& options) {
 int RunHeadless(const Options& options) {
   if (!PrepareServices(options)) return 1;
   Screen::SetSize(options.width, options.height);
-  // Nobody is there to close a shown ad: it ends by itself after a short watch.
-  AdKitSim::Options().autoCloseSeconds = 1.0f;
   Runtime rt;
   const std::string scene = StartScenePath(options);
   LoadResult loaded = SceneLoader::LoadSceneFile(scene);

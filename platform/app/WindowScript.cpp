@@ -123,6 +123,11 @@ std::unique_ptr<WindowScript> WindowScript::Parse(const std::string& text, const
         return bad(op + " needs a frame limit >= 1 and the operation its control calls");
       c.kind = op == "press" ? K::Press : K::WaitControl;
       c.text = w[2];
+    } else if (op == "close-ad") {
+      if (w.size() != 2 || !Integer(w[1], c.frames) || c.frames < 1) return bad("close-ad needs a frame limit >= 1");
+      c.kind = K::Press;
+      c.adClose = true;
+      c.text = "the ad's close";
     } else if (op == "shot") {
       c.text = Rest(line, 1);
       if (c.text.empty()) return bad("shot needs a file");
@@ -175,7 +180,7 @@ bool WindowScript::LogSeen(const std::string& text) {
 
 bool WindowScript::TryPress(const Command& c, WindowScriptHost& host) {
   float x = 0, y = 0;
-  if (!host.FindControl(c.text, x, y)) return false;
+  if (c.adClose ? !host.FindAdClose(x, y) : !host.FindControl(c.text, x, y)) return false;
   Command up = c;
   up.kind = Command::Kind::Up;
   up.x = x;
@@ -189,10 +194,14 @@ bool WindowScript::TryPress(const Command& c, WindowScriptHost& host) {
 bool WindowScript::WaitOver(const Command& c, WindowScriptHost& host) {
   float x = 0, y = 0;
   switch (c.kind) {
-    case Command::Kind::WaitLog: return LogSeen(c.text);
-    case Command::Kind::WaitControl: return host.FindControl(c.text, x, y);
-    case Command::Kind::Press: return TryPress(c, host);
-    default: return true;
+    case Command::Kind::WaitLog:
+      return LogSeen(c.text);
+    case Command::Kind::WaitControl:
+      return host.FindControl(c.text, x, y);
+    case Command::Kind::Press:
+      return TryPress(c, host);
+    default:
+      return true;
   }
 }
 
@@ -204,6 +213,7 @@ void WindowScript::AfterFrame(WindowScriptHost& host) {
     if (!WaitOver(_wait, host)) {
       if (--_wait.frames <= 0)
         Fail(_wait, _wait.kind == K::WaitLog ? "'" + _wait.text + "' was not logged in time"
+                    : _wait.adClose          ? "no ad's close control showed in time"
                                              : "no control that calls " + _wait.text + " showed in time");
       return;
     }
@@ -222,7 +232,9 @@ void WindowScript::AfterFrame(WindowScriptHost& host) {
       return;
     }
     switch (c.kind) {
-      case K::Wait: _waitFrames = c.frames; return;
+      case K::Wait:
+        _waitFrames = c.frames;
+        return;
       case K::WaitLog:
       case K::WaitControl:
       case K::Press:
@@ -233,9 +245,18 @@ void WindowScript::AfterFrame(WindowScriptHost& host) {
         _wait = c;
         _waiting = true;
         return;
-      case K::Down: host.PointerDown(c.x, c.y); _waitFrames = 1; return;
-      case K::Move: host.PointerMove(c.x, c.y); _waitFrames = 1; return;
-      case K::Up: host.PointerUp(c.x, c.y); _waitFrames = 1; return;
+      case K::Down:
+        host.PointerDown(c.x, c.y);
+        _waitFrames = 1;
+        return;
+      case K::Move:
+        host.PointerMove(c.x, c.y);
+        _waitFrames = 1;
+        return;
+      case K::Up:
+        host.PointerUp(c.x, c.y);
+        _waitFrames = 1;
+        return;
       case K::Shot: {
         std::string why;
         if (!host.Shot(c.text, why)) {
@@ -244,8 +265,12 @@ void WindowScript::AfterFrame(WindowScriptHost& host) {
         }
         break;
       }
-      case K::DebugView: host.SetDebugView(c.on); break;
-      case K::Quit: _finished = true; return;
+      case K::DebugView:
+        host.SetDebugView(c.on);
+        break;
+      case K::Quit:
+        _finished = true;
+        return;
     }
   }
 }

@@ -12,6 +12,8 @@
 //   press MAX OP            tap the centre of the shown control whose click list calls operation OP as soon
 //                           as there is one; the run fails after MAX frames without one
 //   wait-control MAX OP     run frames until such a control shows (fails after MAX frames)
+//   close-ad MAX            tap the close control of the shown full-screen ad as soon as its countdown is
+//                           over; the run fails after MAX frames without one
 //   shot FILE               save the frame just drawn (PPM)
 //   debug-view on|off
 //   quit                    end the run (so does the end of the script)
@@ -34,6 +36,8 @@ class WindowScriptHost {
   virtual void SetDebugView(bool on) = 0;
   // Window pixels (top-left origin) of the centre of the shown, interactable control that calls `op`.
   virtual bool FindControl(const std::string& op, float& x, float& y) = 0;
+  // Window pixels (top-left origin) of the close control of a shown full-screen ad whose countdown is over.
+  virtual bool FindAdClose(float& x, float& y) = 0;
 };
 
 class WindowScript {
@@ -46,6 +50,7 @@ class WindowScript {
     float x = 0, y = 0;
     std::string text;  // log text, operation or file
     bool on = false;
+    bool adClose = false;  // a press of the shown ad's close control, not of a page's control
   };
 
   // Null with "NAME:LINE: reason" in `error` when a line is not a command.

@@ -10,6 +10,9 @@ struct TimeState {
   float fixed = 0.02f;
   long long frame = 0;
   bool inFixed = false;
+  double unscaledDt = 0.0;
+  double unscaledTime = 0.0;
+  bool standingStill = false;
 };
 TimeState& S() {
   static TimeState s;
@@ -22,12 +25,18 @@ float Time::fixedDeltaTime() { return S().fixed; }
 float Time::time() { return static_cast<float>(S().time); }
 double Time::timeAsDouble() { return S().time; }
 long long Time::frameCount() { return S().frame; }
+float Time::unscaledDeltaTime() { return static_cast<float>(S().unscaledDt); }
+double Time::unscaledTimeAsDouble() { return S().unscaledTime; }
+bool Time::standingStill() { return S().standingStill; }
 bool Time::inFixedStep() { return S().inFixed; }
 
-void Time::BeginFrame(double dt) {
+void Time::BeginFrame(double dt, bool standStill) {
   dt = std::clamp(dt, 0.0, kMaxDeltaTime);
-  S().dt = dt;
-  S().time += dt;
+  S().unscaledDt = dt;
+  S().unscaledTime += dt;
+  S().standingStill = standStill;
+  S().dt = standStill ? 0.0 : dt;
+  S().time += S().dt;
   S().frame += 1;
 }
 void Time::SetFixedDeltaTime(float step) { S().fixed = step > 0.0f ? step : 0.02f; }

@@ -1,6 +1,6 @@
 #pragma once
-// Frame time and game time as the frame driver sets them. Game time is kept in double so long sessions do not
-// drift; readers get floats as the game's maths expects.
+// Frame time and game time as the frame driver sets them, and the unscaled clock beside them. Game time is kept in
+// double so long sessions do not drift; readers get floats as the game's maths expects.
 namespace eng {
 
 class Time {
@@ -10,10 +10,15 @@ class Time {
   static float time();            // game time at the start of this frame
   static double timeAsDouble();
   static long long frameCount();
+  // The clock of things outside the game (ad kits): it runs on while the game stands still.
+  static float unscaledDeltaTime();
+  static double unscaledTimeAsDouble();
+  // Whether this frame's game stands still (something covers the screen): dt is 0 and game time stays.
+  static bool standingStill();
   static bool inFixedStep();
 
   // Frame driver only.
-  static void BeginFrame(double dt);
+  static void BeginFrame(double dt, bool standStill = false);
   static void SetFixedDeltaTime(float step);
   static void SetInFixedStep(bool inside);
   static void Reset();

@@ -9,6 +9,8 @@ struct PointerState {
   bool pressed = false;
   bool released = false;
   Vec3 pos{0.0f};
+  bool claimed = false;  // pressed under a cover: not the game's until released
+  bool coverDown = false;
 };
 PointerState& P() {
   static PointerState p;
@@ -30,10 +32,25 @@ void Input::Feed(bool down, float x, float y) {
 
 void Input::BeginFrame() {
   PointerState& p = P();
-  p.pressed = p.fedDown && !p.down;
-  p.released = !p.fedDown && p.down;
-  p.down = p.fedDown;
+  if (!p.fedDown) p.claimed = false;
+  const bool down = p.fedDown && !p.claimed;
+  p.pressed = down && !p.down;
+  p.released = !down && p.down;
+  p.down = down;
   p.pos = p.fedPos;
+  p.coverDown = false;
+}
+
+PointerEdges Input::BeginCoveredFrame() {
+  PointerState& p = P();
+  PointerEdges e;
+  e.pressed = p.fedDown && !p.coverDown;
+  e.released = !p.fedDown && p.coverDown;
+  e.held = p.fedDown;
+  e.position = p.fedPos;
+  p.coverDown = p.fedDown;
+  if (p.fedDown) p.claimed = true;
+  return e;
 }
 
 void Input::Reset() { P() = PointerState{}; }

@@ -6,6 +6,14 @@
 
 namespace eng {
 
+// The pointer's edges in one frame.
+struct PointerEdges {
+  bool pressed = false;
+  bool held = false;
+  bool released = false;
+  Vec3 position{0.0f};
+};
+
 class Input {
  public:
   static bool GetMouseButtonDown(int button);
@@ -17,6 +25,9 @@ class Input {
   static void Feed(bool down, float x, float y);
   // Frame driver: derives this frame's edges from the fed state.
   static void BeginFrame();
+  // Frame driver, while something covers the screen: the edges for the cover, not the game. A press made
+  // under a cover stays the cover's until it is released; the game sees a pointer it held let go.
+  static PointerEdges BeginCoveredFrame();
   static void Reset();
 };
 

@@ -12,6 +12,7 @@
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/ScreenCover.h"
 #include "platform/ui/UiLayout.h"
 
 namespace eng {
@@ -298,8 +299,10 @@ void Runtime::OnHierarchyActiveChanged(SceneObject& root) {
   const bool parentActive = parent ? parent->gameObject()._activeInHierarchy : true;
   const bool nowActive = root._activeSelf && parentActive && !root._dormant;
   if (nowActive == root._activeInHierarchy) return;
-  if (nowActive) Wake(root);
-  else DisableTree(root);
+  if (nowActive)
+    Wake(root);
+  else
+    DisableTree(root);
 }
 
 void Runtime::Wake(SceneObject& o) {
@@ -475,8 +478,10 @@ void Runtime::RunUpdates(bool late) {
   for (size_t i = 0; i < count; ++i) {
     Component* c = _components[i];
     if (!c || !c->_started || !c->_enabled || !c->_object->_activeInHierarchy || !c->_life->alive) continue;
-    if (late) c->LateUpdate();
-    else c->Update();
+    if (late)
+      c->LateUpdate();
+    else
+      c->Update();
   }
 }
 
@@ -531,11 +536,15 @@ void Runtime::Frame(double dt) {
     return;
   }
   _inFrame = true;
-  // 1. Time, and work handed over by other threads.
-  Time::BeginFrame(dt);
+  // 1. Time, and work handed over by other threads. Under a full-screen cover the game stands still: its
+  // time does not advance and none of its steps run; the outside world's callbacks still arrive.
+  const bool covered = ScreenCover::up();
+  Time::BeginFrame(dt, covered);
   MainThread::Drain();
   Audio::Backend().Update(Time::deltaTime());
-  if (isPlaying) {
+  if (isPlaying && covered) {
+    ScreenCover::HandPointer(Input::BeginCoveredFrame());
+  } else if (isPlaying) {
     // 2. Start.
     RunStarts();
     // 3. Fixed steps.

@@ -15,7 +15,11 @@
 #include "platform/adkit/RewardedAd.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/Time.h"
+#include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
+#include "platform/scene/ScreenCover.h"
+#include "platform/ui/UiElements.h"
+#include "platform/ui/UiLayout.h"
 #include "support/FrameDriver.h"
 
 using namespace eng;
@@ -60,6 +64,20 @@ class Recorder : public IAltAdsInitializationListener, public IAltAdsLoadListene
 };
 
 using Calls = std::vector<std::string>;
+
+// Counts its frames, its clicks and the pointer presses it sees: the game under an ad.
+class GameUnderAd : public Component {
+ public:
+  int updates = 0, clicks = 0, pressesSeen = 0, heldFrames = 0;
+  void Update() override {
+    ++updates;
+    pressesSeen += Input::GetMouseButtonDown(0) ? 1 : 0;
+    heldFrames += Input::GetMouseButton(0) ? 1 : 0;
+  }
+  void Count() { ++clicks; }
+  static void Reflect(TypeBuilder<GameUnderAd>& t) { t.Op("Count", &GameUnderAd::Count); }
+};
+Registration<GameUnderAd> gameUnderAdRegistration("AdKitTestGameUnderAd");
 
 TEST_F(KitTest, FullScreenAdLoadsAfterTheDelayFromTheFrameAndShowsOnce) {
   InterstitialAd ad("inter-1");
@@ -215,13 +233,26 @@ TEST_F(KitTest, HowAShowEndsDecidesItsCompletion) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {"close before the countdown", [](test::FrameDriver& f) { f.RunSeconds(1.0); AdKitSim::Close(); },
+      {"close before the countdown",
+       [](test::FrameDriver& f) {
+         f.RunSeconds(1.0);
+         AdKitSim::Close();
+       },
        "complete p SKIPPED"},
-      {"close after the countdown", [](test::FrameDriver& f) { f.RunSeconds(3.1); AdKitSim::Close(); },
+      {"close after the countdown",
+       [](test::FrameDriver& f) {
+         f.RunSeconds(3.1);
+         AdKitSim::Close();
+       },
        "complete p COMPLETED"},
-      {"skip after the countdown", [](test::FrameDriver& f) { f.RunSeconds(3.1); AdKitSim::Skip(); },
+      {"skip after the countdown",
+       [](test::FrameDriver& f) {
+         f.RunSeconds(3.1);
+         AdKitSim::Skip();
+       },
        "complete p SKIPPED"},
-      {"headless auto close", [](test::FrameDriver& f) {
+      {"headless auto close",
+       [](test::FrameDriver& f) {
          AdKitSim::Options().autoCloseSeconds = 0.5f;
          f.RunSeconds(0.4);
          EXPECT_TRUE(AdKitSim::Screen().showing);
@@ -245,6 +276,94 @@ TEST_F(KitTest, HowAShowEndsDecidesItsCompletion) {
     EXPECT_FALSE(AdKitSim::Screen().showing);
     EXPECT_EQ(r.calls.back(), c.expected);
   }
+}
+
+TEST_F(KitTest, AFullScreenAdStopsTheGameAndTakesThePointerUntilItsCloseControlIsPressed) {
+  Screen::SetSize(540, 960);
+  SceneObject& canvas = rt.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  SceneObject& page = rt.CreateObject("Play", &canvas.transform());
+  page.transform().rect.anchorMin = Vec2(0, 0);
+  page.transform().rect.anchorMax = Vec2(1, 1);
+  auto& game = page.AddComponent<GameUnderAd>();
+  page.AddComponent<Button>().onClick.calls.push_back(EventCall{page.ref(), "AdKitTestGameUnderAd", "Count", {}});
+  auto tap = [&](float x, float y) {
+    frames.PointerDown(x, y);
+    frames.Run(1);
+    frames.PointerUp();
+    frames.Run(1);
+  };
+  InterstitialAd ad("inter");
+  int closed = 0;
+  ad.OnAdClosed().Subscribe([&](const AdEventSender&, const AdEventArgs&) { ++closed; });
+  ad.LoadAd(AdRequest::Builder().Build());
+  frames.RunSeconds(1.1);
+  tap(270, 480);
+  ASSERT_EQ(game.clicks, 1) << "the page's control works before the ad";
+
+  ad.Show();
+  const float gameTime = Time::time();
+  const int updates = game.updates;
+  frames.RunSeconds(1.0);
+  EXPECT_TRUE(ScreenCover::up());
+  EXPECT_EQ(Time::time(), gameTime) << "game time stands still under the ad";
+  EXPECT_EQ(game.updates, updates) << "no component runs under the ad";
+  EXPECT_NEAR(AdKitSim::Screen().secondsLeft, 2.0f, 0.05f) << "the ad's own countdown runs";
+  tap(270, 480);
+  frames.PointerDown(100, 100);  // a drag started under the ad and still held when it ends
+  frames.Run(1);
+  EXPECT_EQ(game.clicks, 1) << "the control under the ad cannot be pressed";
+  frames.PointerUp();
+  frames.Run(1);
+
+  // The close control: its countdown first, then a press and release on it.
+  const ScreenRect close = AdKitSim::CloseControl();
+  const Vec2 centre(close.x + close.w / 2, close.y + close.h / 2);
+  EXPECT_GT(centre.x, 270.0f);
+  EXPECT_GT(centre.y, 480.0f);
+  frames.RunSeconds(2.1);
+  EXPECT_TRUE(AdKitSim::Screen().showing);
+  EXPECT_LE(AdKitSim::Screen().secondsLeft, 0.0f);
+  tap(10, 10);  // off the control
+  EXPECT_TRUE(AdKitSim::Screen().showing);
+  frames.PointerDown(centre.x, centre.y);
+  frames.Run(1);
+  frames.PointerMove(10, 10);  // slides off before the release: not a press of the control
+  frames.Run(1);
+  frames.PointerUp();
+  frames.Run(1);
+  EXPECT_TRUE(AdKitSim::Screen().showing);
+  frames.PointerDown(centre.x, centre.y);
+  frames.Run(1);
+  frames.PointerUp();
+  frames.Run(2);
+  EXPECT_FALSE(AdKitSim::Screen().showing);
+  EXPECT_FALSE(ScreenCover::up());
+  EXPECT_EQ(closed, 1);
+  EXPECT_GT(Time::time(), gameTime) << "the game goes on once the ad is gone";
+  EXPECT_GT(game.updates, updates);
+  EXPECT_EQ(game.pressesSeen, 1) << "only the press before the ad reached the game";
+  EXPECT_EQ(game.clicks, 1);
+
+  // A press made under an ad stays the ad's while it is held after the ad ends.
+  InterstitialAd next("inter-2");  // an interstitial object shows once
+  next.LoadAd(AdRequest::Builder().Build());
+  frames.RunSeconds(1.1);
+  ASSERT_TRUE(next.IsLoaded());
+  next.Show();
+  frames.Run(1);
+  ASSERT_TRUE(AdKitSim::Screen().showing);
+  frames.PointerDown(270, 480);
+  frames.Run(1);
+  AdKitSim::Close();
+  const int held = game.heldFrames;
+  frames.Run(5);
+  EXPECT_EQ(game.heldFrames, held);
+  frames.PointerUp();
+  frames.Run(1);
+  EXPECT_EQ(game.clicks, 1);
+  tap(270, 480);
+  EXPECT_EQ(game.clicks, 2) << "the next press is the game's again";
 }
 
 TEST_F(KitTest, OneFullScreenAdAtATime) {

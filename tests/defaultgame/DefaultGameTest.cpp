@@ -2,20 +2,22 @@
 // names what is missing, and seeded levels played headless come to an end, the same way every time, with
 // nothing of one level left in the next.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
-
-#include <unistd.h>
+#include <set>
 
 #include "combat/EnemySpawner.h"
 #include "combat/Enjured.h"
 #include "game/Crawd.h"
 #include "game/GameManager.h"
 #include "game/RunDirector.h"
+#include "game/UiManager.h"
 #include "paths/PathFollower.h"
 #include "platform/adkit/AdKitSim.h"
 #include "platform/app/HeadlessFrontend.h"
@@ -25,6 +27,7 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/scene/Runtime.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/ui/UiElements.h"
 #include "support/FrameDriver.h"
 
 using namespace eng;
@@ -121,7 +124,6 @@ class Session {
     SettingsStore::DeleteAll();  // the level reached is kept between runs: start each session at level 1
     Random::InitState(seed);
     AdKitSim::Reset();
-    AdKitSim::Options().autoCloseSeconds = 1.0f;
     _load = SceneLoader::LoadSceneFile(GameScene());
     Options options;
     options.headless = true;
@@ -249,6 +251,96 @@ TEST(DefaultGame, ThirtyLevelsInARowLeaveNothingBehind) {
   const int late = *std::max_element(countAtStart.end() - 10, countAtStart.end());
   EXPECT_LE(late, early + early / 20) << "objects at level start grow: first " << countAtStart.front() << ", last "
                                       << countAtStart.back();
+}
+
+// What a player sees between levels, frame by frame over a won and a lost level: the "+1" marker and the
+// praise word clear themselves every time they show (the word picked anew), none of them is left over the
+// result pages or the next start page, and the full-screen ad after each level stops the game under it
+// until the player (here the director) presses its close control once its countdown is over.
+TEST(DefaultGame, PopUpsClearThemselvesAndNothingPlaysUnderTheAds) {
+  struct Shown {
+    double since = -1.0;  // game time it was last activated; < 0 while hidden
+    int times = 0;
+    double longest = 0.0;
+    int overstayed = 0;  // frames it was up longer than it lives
+  };
+  Shown plusOne, praise;
+  std::set<std::string> words;
+  std::map<int, int> pagesSeen;  // page type -> times shown
+  int overPages = 0;             // frames a stale pop-up sat over a result or start page
+  int ads = 0, adsClosedEarly = 0, framesPlayedUnderAds = 0, levelStartsTooSoon = 0;
+  bool won = false, lost = false;
+  for (uint64_t seed : {1, 2, 3, 4}) {
+    if (won && lost) break;
+    double pageSince = 0.0, adGameTime = -1.0, adEndedAt = -1.0;
+    int page = -1;
+    bool adUp = false, countdownOver = false, wasStarted = false;
+    Session session(seed, true, 3);
+    const std::vector<LevelResult> results = session.Play(3 * (kLevelBound + 20.0), [&](Runtime&) {
+      UiManager* ui = UiManager::instance;
+      GameManager* gm = GameManager::instance;
+      if (!ui || !gm) return;
+      const double now = Time::timeAsDouble(), real = Time::unscaledTimeAsDouble();
+      auto watch = [&](Shown& s, const Ref<SceneObject>& o, double limit) {
+        const bool active = o && o->activeSelf();
+        if (active && s.since < 0.0) {
+          s.since = now;
+          ++s.times;
+          if (&s == &praise)
+            if (const Text* t = o->GetComponent<Text>()) words.insert(t->text);
+        }
+        if (active) s.longest = std::max(s.longest, now - s.since);
+        if (!active) s.since = -1.0;
+        if (active && now - s.since > limit) ++s.overstayed;
+      };
+      watch(plusOne, ui->plusOne, 0.6);
+      watch(praise, ui->feedBack, 1.3);
+      // On every page after the first moments (the last kill of a won level may have just shown them), no
+      // pop-up is up longer than it lives.
+      const int type = static_cast<int>(ui->pageType);
+      if (type != page) {
+        page = type;
+        pageSince = now;
+        ++pagesSeen[type];
+      }
+      if (type != static_cast<int>(PageType::GamePlay) && now - pageSince >= 0.5) {
+        overPages += ui->plusOne->activeSelf() && now - plusOne.since >= 0.5 ? 1 : 0;
+        overPages += ui->feedBack->activeSelf() && now - praise.since >= 1.2 ? 1 : 0;
+      }
+      const AdScreenState ad = AdKitSim::Screen();
+      if (ad.showing) {
+        if (!adUp) {
+          ++ads;
+          adGameTime = now;
+        }
+        adUp = true;
+        countdownOver = ad.secondsLeft <= 0.0f;
+        if (now != adGameTime) ++framesPlayedUnderAds;
+      } else if (adUp) {
+        adUp = false;
+        adsClosedEarly += countdownOver ? 0 : 1;
+        adEndedAt = real;
+      }
+      const bool started = gm->isGameStart;
+      if (started && !wasStarted && adEndedAt >= 0.0 && real - adEndedAt < 0.6) ++levelStartsTooSoon;
+      wasStarted = started;
+    });
+    for (const LevelResult& r : results) (r.won ? won : lost) = true;
+  }
+  ASSERT_TRUE(won && lost) << "no seed gave both a won and a lost level";
+  EXPECT_EQ(plusOne.overstayed, 0) << "the +1 marker stays up (longest " << plusOne.longest << " s)";
+  EXPECT_EQ(praise.overstayed, 0) << "the praise word stays up (longest " << praise.longest << " s)";
+  EXPECT_EQ(overPages, 0) << "frames with a pop-up left over a result or start page";
+  EXPECT_GE(plusOne.times, 10);
+  EXPECT_GE(praise.times, 3);
+  EXPECT_GE(words.size(), 2u) << "the praise word is picked anew each time";
+  EXPECT_GE(pagesSeen[static_cast<int>(PageType::Win)], 1);
+  EXPECT_GE(pagesSeen[static_cast<int>(PageType::Lose)], 1);
+  EXPECT_GE(pagesSeen[static_cast<int>(PageType::Start)], 2) << "the first and the next start page";
+  EXPECT_GE(ads, 2) << "an interstitial after each level but the last";
+  EXPECT_EQ(framesPlayedUnderAds, 0) << "game time moved under an ad";
+  EXPECT_EQ(adsClosedEarly, 0) << "the director closed an ad before its countdown was over";
+  EXPECT_EQ(levelStartsTooSoon, 0) << "a level started as the ad went";
 }
 
 TEST(DefaultGame, AStuckLevelIsReportedWithWhatIsLeft) {

@@ -1,9 +1,8 @@
 // The window script on its own: what each line asks of the window, frame by frame, and the errors that
 // name the script line.
-#include "platform/app/WindowScript.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/app/WindowScript.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -15,6 +14,7 @@ class FakeHost : public eng::WindowScriptHost {
  public:
   std::vector<std::string> calls;
   bool controlShown = true;
+  bool adClosable = false;
   bool shotFails = false;
   bool debugView = false;
 
@@ -32,6 +32,11 @@ class FakeHost : public eng::WindowScriptHost {
     x = 10;
     y = 20;
     return true;
+  }
+  bool FindAdClose(float& x, float& y) override {
+    x = 500;
+    y = 30;
+    return adClosable;
   }
   static std::string Xy(float x, float y) { return std::to_string(int(x)) + "," + std::to_string(int(y)); }
 };
@@ -82,9 +87,9 @@ TEST(WindowScript, MalformedLinesAreRefusedWithTheirLineNumber) {
 TEST(WindowScript, EachPointerStateTakesOneFrameAndWaitsCountFrames) {
   auto script = Parse("shot a.ppm  # the first frame\ntap 5 6\nwait 3\ndrag 0 100 30 100 3\nshot b.ppm\n");
   FakeHost host;
-  const std::vector<std::string> expected = {"shot a.ppm; down 5,6", "up 5,6", "", "", "", "down 0,100",
-                                             "move 10,100", "move 20,100", "move 30,100", "up 30,100",
-                                             "shot b.ppm"};
+  const std::vector<std::string> expected = {
+      "shot a.ppm; down 5,6", "up 5,6",      "",          "",          "", "down 0,100", "move 10,100",
+      "move 20,100",          "move 30,100", "up 30,100", "shot b.ppm"};
   EXPECT_EQ(Frames(*script, host), expected);
   EXPECT_TRUE(script->finished());
   EXPECT_TRUE(script->error().empty());
@@ -136,6 +141,25 @@ TEST(WindowScript, PressWaitsForItsControlThenTapsItsCentre) {
   auto missing = Parse("wait-control 2 Restart\n");
   Frames(*missing, host);
   EXPECT_EQ(missing->error(), "s.txt:1: no control that calls Restart showed in time");
+}
+
+TEST(WindowScript, CloseAdWaitsForTheAdsCloseControlThenTapsIt) {
+  auto script = Parse("close-ad 5\nshot after.ppm\n");
+  FakeHost host;
+  script->AfterFrame(host);
+  script->AfterFrame(host);
+  EXPECT_TRUE(host.calls.empty()) << "no ad, or its countdown is not over";
+  host.adClosable = true;
+  const std::vector<std::string> expected = {"down 500,30", "up 500,30", "shot after.ppm"};
+  EXPECT_EQ(Frames(*script, host), expected);
+
+  host.adClosable = false;
+  auto never = Parse("close-ad 3\n");
+  Frames(*never, host);
+  EXPECT_EQ(never->error(), "s.txt:1: no ad's close control showed in time");
+  std::string error;
+  EXPECT_FALSE(WindowScript::Parse("close-ad\n", "s.txt", error));
+  EXPECT_EQ(error, "s.txt:1: close-ad needs a frame limit >= 1");
 }
 
 TEST(WindowScript, AFailedShotEndsTheRunAndDebugViewSwitches) {
