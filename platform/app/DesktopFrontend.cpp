@@ -50,6 +50,18 @@ void AddAdOverlay(Renderer& renderer, int w, int h) {
       OverlayItem{c.x, c.y, c.w, c.h, Color{1, 1, 1, 0.9f}, label, c.h * 0.5f, Color{0, 0, 0, 1}});
 }
 
+// The phone-shaped default window made smaller, never wider than tall, until it fits the display's usable
+// area with room for a title bar: a 540 x 960 window on a 1280 x 720 screen would open partly off it.
+void FitToDisplay(int& width, int& height) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  constexpr int kTitleBar = 48;
+  const double room = std::max(64, usable.h - kTitleBar);
+  const double scale = std::min({1.0, room / height, static_cast<double>(usable.w) / width});
+  width = std::max(64, static_cast<int>(width * scale));
+  height = std::max(64, static_cast<int>(height * scale));
+}
+
 const char* const kNoDisplay =
     "throng: no display could be opened (%s).\n"
     "Play without a window: throng --headless --autoplay --levels 3\n";
@@ -129,8 +141,10 @@ int RunDesktop(const Options& options) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches are handled as touches
-  SDL_Window* window = SDL_CreateWindow("Throng", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                        options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  int width = options.width, height = options.height;
+  if (!options.sizeGiven) FitToDisplay(width, height);
+  SDL_Window* window = SDL_CreateWindow("Throng", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (!window) {
     std::fprintf(stderr, "throng: the window could not be created: %s\n", SDL_GetError());
     SDL_Quit();
@@ -169,7 +183,7 @@ int RunDesktop(const Options& options) {
       exitCode = 1;
     } else {
       Runtime rt;
-      int w = options.width, h = options.height;
+      int w = width, h = height;
       // Mouse events come in window points; the game's pointer is in the drawable's pixels, as its screen is
       // (a high-density display has several pixels to a point).
       float pixelsPerPoint = 1.0f;

@@ -28,7 +28,7 @@ const char* UsageText() {
          "  --log FILE            also write the log to FILE\n"
          "  --remote-config URL   where the remote ad settings come from\n"
          "  --offline             behave as if the device had no internet\n"
-         "  --size WxH            window size (default 540x960)\n"
+         "  --size WxH            window size (default 540x960, made smaller to fit the display)\n"
          "  --screenshot FILE     window: save the last frame as a PPM image before exiting\n"
          "  --script FILE         window: play a script of pointer input and screenshots, fixed step\n"
          "  --debug-view          window: start with the debug view (F1) on\n";
@@ -46,10 +46,14 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       return true;
     };
     std::string_view v;
-    if (a == "--headless") out.headless = true;
-    else if (a == "--autoplay") out.autoplay = true;
-    else if (a == "--offline") out.offline = true;
-    else if (a == "--help" || a == "-h") out.help = true;
+    if (a == "--headless")
+      out.headless = true;
+    else if (a == "--autoplay")
+      out.autoplay = true;
+    else if (a == "--offline")
+      out.offline = true;
+    else if (a == "--help" || a == "-h")
+      out.help = true;
     else if (a == "--seed") {
       uint64_t s = 0;
       if (!value(v)) return false;
@@ -94,6 +98,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), out.width) ||
           !ParseNumber(v.substr(x + 1), out.height) || out.width < 64 || out.height < 64)
         return error = "--size needs WIDTHxHEIGHT (at least 64x64), got '" + std::string(v) + "'", false;
+      out.sizeGiven = true;
     } else {
       error = "unknown option '" + std::string(a) + "'";
       return false;
