@@ -19,10 +19,10 @@ class Weapon : public eng::Component {
   };
 
   GunsType guntype = GunsType::bomb;
-  float timeBtweenShots = 0.0f;     // the cycle length in data; during play the time left in the cycle
-  float timer = 0.0f;               // the cycle length, copied before the first frame
-  float miniTimer = 0.0f;           // time since the last shot
-  bool isOntheGround = false;       // a gun lying on the road never fires
+  float timeBtweenShots = 0.0f;  // the cycle length in data; during play the time left in the cycle
+  float timer = 0.0f;            // the cycle length, copied before the first frame
+  float miniTimer = 0.0f;        // time since the last shot
+  bool isOntheGround = false;    // a gun lying on the road never fires
   std::vector<BuleteType> buletes;  // in gun slot order: ak, bomb, rocket
 
   void Start() override;

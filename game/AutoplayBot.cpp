@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Math.h"
+
 #include "combat/Enjured.h"
 #include "game/Crawd.h"
-#include "platform/core/Math.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
@@ -15,7 +16,7 @@ namespace {
 // Crowd x range where the grid's left edge may stand (the steering clamp with a full front row).
 constexpr float kMinX = -7.0f;
 constexpr float kMaxX = 3.0f;
-constexpr float kCrowdWidth = 1.0f;     // three columns of 0.5
+constexpr float kCrowdWidth = 1.0f;  // three columns of 0.5
 constexpr float kObstacleReach = 2.2f;  // half the widest obstacle, half the crowd, an agent and a margin
 
 struct Seen {
@@ -45,8 +46,7 @@ float AutoplayBot::ChooseTarget(float currentX) const {
     seen.push_back(Seen{local.x, std::max(0.0f, local.z), weight, reach});
   };
   // Obstacles are wide: keep well clear of them.
-  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Obstacle"))
-    look(o->transform().position(), -4.0f, kObstacleReach);
+  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Obstacle")) look(o->transform().position(), -4.0f, kObstacleReach);
   for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Weapon")) look(o->transform().position(), 1.0f, 1.2f);
   for (Enjured* e : rt.FindObjectsOfType<Enjured>())
     if (e->isenjured) look(e->transform().position(), 2.0f, 1.2f);

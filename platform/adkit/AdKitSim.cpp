@@ -193,7 +193,8 @@ void AdKitSim::Pump(int generation) {
   for (;;) {
     auto due = s.jobs.end();
     for (auto it = s.jobs.begin(); it != s.jobs.end(); ++it)
-      if (it->id <= lastId && it->due <= s.clock + kTolerance && (due == s.jobs.end() || it->due < due->due)) due = it;
+      if (it->id <= lastId && it->due <= s.clock + kTolerance && (due == s.jobs.end() || it->due < due->due))
+        due = it;
     if (due == s.jobs.end()) break;
     std::function<void()> work = std::move(due->work);
     s.jobs.erase(due);

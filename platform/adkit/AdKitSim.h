@@ -23,11 +23,11 @@ enum class AdNetwork { None, Primary, Alt };
 enum class AdFormat { Interstitial, Rewarded, Banner, Placement };
 
 struct AdKitOptions {
-  float initSeconds = 0.25f;  // until a network reports that it is initialised
-  float loadSeconds = 1.0f;   // until a requested ad or banner has loaded
-  bool failLoads = false;     // every load fails (no fill)
+  float initSeconds = 0.25f;   // until a network reports that it is initialised
+  float loadSeconds = 1.0f;    // until a requested ad or banner has loaded
+  bool failLoads = false;      // every load fails (no fill)
   bool failAltInitialization = false;
-  float adSeconds = 5.0f;          // countdown of a shown full-screen ad
+  float adSeconds = 5.0f;      // countdown of a shown full-screen ad
   float autoCloseSeconds = -1.0f;  // < 0: a shown ad waits for Close/Skip; otherwise it ends by itself
   bool autoCloseSkips = false;     // an automatic end counts as skipped instead of watched
 };

@@ -57,32 +57,22 @@ bool ModeFits(const std::string& mode, int kind, bool& knownMode) {
 
 bool ArgFits(OpArgKind kind, const Json& arg) {
   switch (kind) {
-    case OpArgKind::None:
-      return arg.is_null();
-    case OpArgKind::Int:
-      return arg.is_number_integer();
-    case OpArgKind::Float:
-      return arg.is_number();
-    case OpArgKind::Bool:
-      return arg.is_boolean();
-    case OpArgKind::String:
-      return arg.is_string();
+    case OpArgKind::None: return arg.is_null();
+    case OpArgKind::Int: return arg.is_number_integer();
+    case OpArgKind::Float: return arg.is_number();
+    case OpArgKind::Bool: return arg.is_boolean();
+    case OpArgKind::String: return arg.is_string();
   }
   return false;
 }
 
 const char* ArgKindName(OpArgKind kind) {
   switch (kind) {
-    case OpArgKind::None:
-      return "no argument";
-    case OpArgKind::Int:
-      return "an integer";
-    case OpArgKind::Float:
-      return "a number";
-    case OpArgKind::Bool:
-      return "true or false";
-    case OpArgKind::String:
-      return "a string";
+    case OpArgKind::None: return "no argument";
+    case OpArgKind::Int: return "an integer";
+    case OpArgKind::Float: return "a number";
+    case OpArgKind::Bool: return "true or false";
+    case OpArgKind::String: return "a string";
   }
   return "?";
 }
@@ -152,8 +142,8 @@ bool Animator::GetBool(const std::string& name) const {
   const Value* v = FindValue(name, "GetBool");
   if (!v) return false;
   if (v->kind != Kind::Bool && v->kind != Kind::Trigger) {
-    WarnOnce("kind:" + name,
-             "parameter \"" + name + "\" is " + KindName(static_cast<int>(v->kind)) + ", not bool (GetBool)");
+    WarnOnce("kind:" + name, "parameter \"" + name + "\" is " + KindName(static_cast<int>(v->kind)) +
+                                 ", not bool (GetBool)");
     return false;
   }
   return v->set;
@@ -208,8 +198,8 @@ void Animator::Enter(const std::string& stateName) {
   std::string next = stateName;
   for (int hop = 0;; ++hop) {
     if (hop == kMaxChainedEntries) {
-      Log::Error("Animator on " + gameObject().Path() + ": state behaviours keep changing the state (last \"" + next +
-                 "\"); stopped");
+      Log::Error("Animator on " + gameObject().Path() + ": state behaviours keep changing the state (last \"" +
+                 next + "\"); stopped");
       return;
     }
     const AnimatorStateData* state = FindState(next);
@@ -238,10 +228,8 @@ void Animator::Enter(const std::string& stateName) {
 }
 
 void Animator::EnterDefaultState() {
-  if (!defaultState.empty())
-    Enter(defaultState);
-  else if (!states.empty())
-    Enter(states.front().name);
+  if (!defaultState.empty()) Enter(defaultState);
+  else if (!states.empty()) Enter(states.front().name);
 }
 
 void Animator::Start() {
@@ -312,20 +300,13 @@ bool Animator::Holds(const AnimatorTransition& t) const {
     const Value* v = FindValue(c.parameter, "condition");
     if (!v) return false;
     bool ok = false;
-    if (c.mode == "if")
-      ok = (v->kind == Kind::Bool || v->kind == Kind::Trigger) && v->set;
-    else if (c.mode == "ifNot")
-      ok = v->kind == Kind::Bool && !v->set;
-    else if (c.mode == "equals")
-      ok = v->kind == Kind::Int && v->number == std::round(c.threshold);
-    else if (c.mode == "notEquals")
-      ok = v->kind == Kind::Int && v->number != std::round(c.threshold);
-    else if (c.mode == "greater")
-      ok = (v->kind == Kind::Int || v->kind == Kind::Float) && v->number > c.threshold;
-    else if (c.mode == "less")
-      ok = (v->kind == Kind::Int || v->kind == Kind::Float) && v->number < c.threshold;
-    else
-      WarnOnce("mode:" + c.mode, "unknown condition mode \"" + c.mode + "\"");
+    if (c.mode == "if") ok = (v->kind == Kind::Bool || v->kind == Kind::Trigger) && v->set;
+    else if (c.mode == "ifNot") ok = v->kind == Kind::Bool && !v->set;
+    else if (c.mode == "equals") ok = v->kind == Kind::Int && v->number == std::round(c.threshold);
+    else if (c.mode == "notEquals") ok = v->kind == Kind::Int && v->number != std::round(c.threshold);
+    else if (c.mode == "greater") ok = (v->kind == Kind::Int || v->kind == Kind::Float) && v->number > c.threshold;
+    else if (c.mode == "less") ok = (v->kind == Kind::Int || v->kind == Kind::Float) && v->number < c.threshold;
+    else WarnOnce("mode:" + c.mode, "unknown condition mode \"" + c.mode + "\"");
     if (!ok) return false;
   }
   return true;
@@ -363,8 +344,8 @@ void Animator::Update() {
       if (pass == 0 ? !fromAny : (fromAny || t.from != _state)) continue;
       if (fromAny && t.to == _state && !t.canTransitionToSelf) continue;
       if (fromAny && t.conditions.empty()) {
-        WarnOnce("anyEmpty:" + std::to_string(i),
-                 "transition " + std::to_string(i) + " from \"any\" has no condition; it is ignored");
+        WarnOnce("anyEmpty:" + std::to_string(i), "transition " + std::to_string(i) +
+                                                      " from \"any\" has no condition; it is ignored");
         continue;
       }
       if (t.hasExitTime && _time + 1e-6 < length) continue;
@@ -389,10 +370,8 @@ void Animator::OnValidate(Validation& v) {
   for (size_t i = 0; i < parameters.size(); ++i) {
     const auto& p = parameters[i];
     const std::string where = "parameters[" + std::to_string(i) + "]";
-    if (p.name.empty())
-      v.Error(where + ": a parameter needs a name");
-    else if (!paramNames.insert(p.name).second)
-      v.Error(where + ": parameter \"" + p.name + "\" is listed twice");
+    if (p.name.empty()) v.Error(where + ": a parameter needs a name");
+    else if (!paramNames.insert(p.name).second) v.Error(where + ": parameter \"" + p.name + "\" is listed twice");
     int kind = 0;
     if (!ParseKind(p.type, kind)) {
       v.Error(where + " \"" + p.name + "\": unknown type \"" + p.type + "\" (int, float, bool or trigger)");
@@ -410,12 +389,9 @@ void Animator::OnValidate(Validation& v) {
   for (size_t i = 0; i < states.size(); ++i) {
     const auto& s = states[i];
     const std::string where = "states[" + std::to_string(i) + "] \"" + s.name + "\"";
-    if (s.name.empty())
-      v.Error("states[" + std::to_string(i) + "]: a state needs a name");
-    else if (s.name == kAny)
-      v.Error(where + ": \"any\" is reserved for transitions from every state");
-    else if (!stateNames.insert(s.name).second)
-      v.Error(where + ": state listed twice");
+    if (s.name.empty()) v.Error("states[" + std::to_string(i) + "]: a state needs a name");
+    else if (s.name == kAny) v.Error(where + ": \"any\" is reserved for transitions from every state");
+    else if (!stateNames.insert(s.name).second) v.Error(where + ": state listed twice");
     if (!(s.length > 0.0f)) v.Error(where + ": length must be above 0 seconds");
     for (size_t b = 0; b < s.behaviours.size(); ++b)
       if (!s.behaviours[b]) v.Error(where + ": behaviours[" + std::to_string(b) + "] refers to nothing");

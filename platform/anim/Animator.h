@@ -30,9 +30,7 @@ struct AnimatorParameter {
   std::string type = "trigger";  // "int", "float", "bool", "trigger"
   float defaultValue = 0.0f;
   static void Reflect(RecordBuilder<AnimatorParameter>& r) {
-    r.Field("name", &AnimatorParameter::name)
-        .Field("type", &AnimatorParameter::type)
-        .Field("default", &AnimatorParameter::defaultValue);
+    r.Field("name", &AnimatorParameter::name).Field("type", &AnimatorParameter::type).Field("default", &AnimatorParameter::defaultValue);
   }
 };
 
@@ -41,9 +39,7 @@ struct AnimationEventData {
   std::string op;     // a named operation of a component on the animator's object
   Json arg;
   static void Reflect(RecordBuilder<AnimationEventData>& r) {
-    r.Field("time", &AnimationEventData::time)
-        .Field("op", &AnimationEventData::op)
-        .Field("arg", &AnimationEventData::arg);
+    r.Field("time", &AnimationEventData::time).Field("op", &AnimationEventData::op).Field("arg", &AnimationEventData::arg);
   }
 };
 
@@ -67,9 +63,7 @@ struct AnimatorCondition {
   std::string mode = "if";  // "if", "ifNot", "equals", "notEquals", "greater", "less"
   float threshold = 0.0f;
   static void Reflect(RecordBuilder<AnimatorCondition>& r) {
-    r.Field("parameter", &AnimatorCondition::parameter)
-        .Field("mode", &AnimatorCondition::mode)
-        .Field("threshold", &AnimatorCondition::threshold);
+    r.Field("parameter", &AnimatorCondition::parameter).Field("mode", &AnimatorCondition::mode).Field("threshold", &AnimatorCondition::threshold);
   }
 };
 
@@ -159,9 +153,9 @@ class Animator : public Component {
   bool _hasState = false;
   bool _rewind = false;          // disabled after it had a state: the next enable starts over
   bool _restartPending = false;  // enabled again: enter the default state on the next frame
-  double _time = 0.0;            // seconds in the current state; double so long idle loops keep their event times
-  unsigned _entries = 0;         // counts state entries, so an event or behaviour that changes state is noticed
-  int _entering = 0;             // behaviours are being told; a Play from one of them waits for the others
+  double _time = 0.0;  // seconds in the current state; double so long idle loops keep their event times
+  unsigned _entries = 0;  // counts state entries, so an event or behaviour that changes state is noticed
+  int _entering = 0;      // behaviours are being told; a Play from one of them waits for the others
   std::string _pendingPlay;
   bool _hasPendingPlay = false;
 };

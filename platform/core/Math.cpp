@@ -72,7 +72,7 @@ float PingPong(float t, float length) {
 
 float DeltaAngle(float a, float b) {
   float d = Repeat(b - a, 360.0f);  // [0, 360]
-  if (d > 180.0f) d -= 360.0f;      // (-180, 180]
+  if (d > 180.0f) d -= 360.0f;     // (-180, 180]
   return d;
 }
 
@@ -171,8 +171,8 @@ Quat SlerpUnclamped(const Quat& a, const Quat& b, float t) {
     cosTheta = -cosTheta;
   }
   if (cosTheta > 1.0f - glm::epsilon<float>()) {  // nearly equal: sin(angle) would be close to 0
-    return NormalizeQuat(
-        Quat(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t), glm::mix(a.y, z.y, t), glm::mix(a.z, z.z, t)));
+    return NormalizeQuat(Quat(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t), glm::mix(a.y, z.y, t),
+                              glm::mix(a.z, z.z, t)));
   }
   const float angle = Acos(cosTheta);
   return NormalizeQuat((Sin((1.0f - t) * angle) * a + Sin(t * angle) * z) / Sin(angle));

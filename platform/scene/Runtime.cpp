@@ -299,10 +299,8 @@ void Runtime::OnHierarchyActiveChanged(SceneObject& root) {
   const bool parentActive = parent ? parent->gameObject()._activeInHierarchy : true;
   const bool nowActive = root._activeSelf && parentActive && !root._dormant;
   if (nowActive == root._activeInHierarchy) return;
-  if (nowActive)
-    Wake(root);
-  else
-    DisableTree(root);
+  if (nowActive) Wake(root);
+  else DisableTree(root);
 }
 
 void Runtime::Wake(SceneObject& o) {
@@ -478,10 +476,8 @@ void Runtime::RunUpdates(bool late) {
   for (size_t i = 0; i < count; ++i) {
     Component* c = _components[i];
     if (!c || !c->_started || !c->_enabled || !c->_object->_activeInHierarchy || !c->_life->alive) continue;
-    if (late)
-      c->LateUpdate();
-    else
-      c->Update();
+    if (late) c->LateUpdate();
+    else c->Update();
   }
 }
 

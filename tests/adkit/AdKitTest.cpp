@@ -233,26 +233,13 @@ TEST_F(KitTest, HowAShowEndsDecidesItsCompletion) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {"close before the countdown",
-       [](test::FrameDriver& f) {
-         f.RunSeconds(1.0);
-         AdKitSim::Close();
-       },
+      {"close before the countdown", [](test::FrameDriver& f) { f.RunSeconds(1.0); AdKitSim::Close(); },
        "complete p SKIPPED"},
-      {"close after the countdown",
-       [](test::FrameDriver& f) {
-         f.RunSeconds(3.1);
-         AdKitSim::Close();
-       },
+      {"close after the countdown", [](test::FrameDriver& f) { f.RunSeconds(3.1); AdKitSim::Close(); },
        "complete p COMPLETED"},
-      {"skip after the countdown",
-       [](test::FrameDriver& f) {
-         f.RunSeconds(3.1);
-         AdKitSim::Skip();
-       },
+      {"skip after the countdown", [](test::FrameDriver& f) { f.RunSeconds(3.1); AdKitSim::Skip(); },
        "complete p SKIPPED"},
-      {"headless auto close",
-       [](test::FrameDriver& f) {
+      {"headless auto close", [](test::FrameDriver& f) {
          AdKitSim::Options().autoCloseSeconds = 0.5f;
          f.RunSeconds(0.4);
          EXPECT_TRUE(AdKitSim::Screen().showing);

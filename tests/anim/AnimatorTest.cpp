@@ -168,11 +168,11 @@ TEST_F(AnimatorTest, ConditionModes) {
     bool taken;
   };
   const Case cases[] = {
-      {"int", "equals", 2, 2, true},        {"int", "equals", 2, 1, false}, {"int", "notEquals", 2, 1, true},
-      {"int", "notEquals", 2, 2, false},    {"int", "greater", 2, 3, true}, {"int", "greater", 2, 2, false},
-      {"int", "less", 2, 1, true},          {"int", "less", 2, 2, false},   {"float", "greater", 0.5f, 0.6f, true},
+      {"int", "equals", 2, 2, true},      {"int", "equals", 2, 1, false},   {"int", "notEquals", 2, 1, true},
+      {"int", "notEquals", 2, 2, false},  {"int", "greater", 2, 3, true},   {"int", "greater", 2, 2, false},
+      {"int", "less", 2, 1, true},        {"int", "less", 2, 2, false},     {"float", "greater", 0.5f, 0.6f, true},
       {"float", "less", 0.5f, 0.6f, false}, {"bool", "if", 0, 1, true},     {"bool", "if", 0, 0, false},
-      {"bool", "ifNot", 0, 0, true},        {"bool", "ifNot", 0, 1, false}, {"trigger", "if", 0, 1, true},
+      {"bool", "ifNot", 0, 0, true},      {"bool", "ifNot", 0, 1, false},   {"trigger", "if", 0, 1, true},
       {"trigger", "if", 0, 0, false},
   };
   for (const Case& c : cases) {
@@ -183,14 +183,10 @@ TEST_F(AnimatorTest, ConditionModes) {
     a.states = {State("A"), State("B")};
     a.transitions = {Transition("A", "B", {When("p", c.mode, c.threshold)})};
     const std::string type = c.type;
-    if (type == "int")
-      a.SetInteger("p", static_cast<int>(c.value));
-    else if (type == "float")
-      a.SetFloat("p", c.value);
-    else if (type == "bool")
-      a.SetBool("p", c.value != 0);
-    else if (c.value != 0)
-      a.SetTrigger("p");
+    if (type == "int") a.SetInteger("p", static_cast<int>(c.value));
+    else if (type == "float") a.SetFloat("p", c.value);
+    else if (type == "bool") a.SetBool("p", c.value != 0);
+    else if (c.value != 0) a.SetTrigger("p");
     frames.Run(1);
     EXPECT_EQ(a.currentState(), c.taken ? "B" : "A");
     rt.DestroyImmediate(a.gameObject());
@@ -214,8 +210,7 @@ TEST_F(AnimatorTest, AnyStateTransitionsFollowAnIntAndComeFirst) {
     frames.Run(1);
   }
   EXPECT_EQ(a.currentState(), "Run");
-  EXPECT_EQ(journal, std::vector<std::string>{"run:Run"})
-      << "a condition that keeps holding does not restart the state";
+  EXPECT_EQ(journal, std::vector<std::string>{"run:Run"}) << "a condition that keeps holding does not restart the state";
   EXPECT_GT(a.timeInState(), 0.8f);
   // Both "Run -> Flinch" and "any -> Run" hold; the "any" one is first, and it does not restart Run.
   a.SetTrigger("Hit");
@@ -262,8 +257,7 @@ TEST_F(AnimatorTest, BehavioursAreToldOnEveryEntryIncludingTheDefaultStateAtStar
   a.parameters = {Param("Injured", "bool")};
   a.states = {State("Heal"), State("Lying")};
   a.defaultState = "Heal";
-  a.transitions = {Transition("any", "Lying", {When("Injured")}),
-                   Transition("Lying", "Heal", {When("Injured", "ifNot")})};
+  a.transitions = {Transition("any", "Lying", {When("Injured")}), Transition("Lying", "Heal", {When("Injured", "ifNot")})};
   AddBehaviour(a, "Heal", "heal");
   AddBehaviour(a, "Lying", "lying");
   EXPECT_TRUE(journal.empty()) << "nothing is entered before Start";
@@ -362,9 +356,9 @@ TEST_F(AnimatorTest, EventsFireWhenTheStateTimePassesThemAndAgainEachLoop) {
   auto& r2 = a.gameObject().AddComponent<Receiver>();
   r2.label = "r2";
   frames.Run(25);  // 2.5 s: the loop restarts at 1.0 and 2.0
-  EXPECT_EQ(journal, (std::vector<std::string>{"r1.Amount(3)", "r2.Amount(3)", "r1.Step@3", "r2.Step@3", "r1.Amount(3)",
-                                               "r2.Amount(3)", "r1.Step@13", "r2.Step@13", "r1.Amount(3)",
-                                               "r2.Amount(3)", "r1.Step@23", "r2.Step@23"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"r1.Amount(3)", "r2.Amount(3)", "r1.Step@3", "r2.Step@3",
+                                               "r1.Amount(3)", "r2.Amount(3)", "r1.Step@13", "r2.Step@13",
+                                               "r1.Amount(3)", "r2.Amount(3)", "r1.Step@23", "r2.Step@23"}));
   journal.clear();
   a.Play("Once");
   frames.Run(20);

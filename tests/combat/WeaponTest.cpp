@@ -92,8 +92,8 @@ TEST_F(WeaponTest, CountdownFrozenBeforeStartAndAfterTheRunEnds) {
     const char* name;
     bool started, won, lost;
   };
-  for (const Case c :
-       {Case{"before start", false, false, false}, Case{"won", true, true, false}, Case{"lost", true, false, true}}) {
+  for (const Case c : {Case{"before start", false, false, false}, Case{"won", true, true, false},
+                       Case{"lost", true, false, true}}) {
     SCOPED_TRACE(c.name);
     Weapon& gun = Gun();
     EnemyFollower::maxEmenyDistance = 100.0f;
@@ -206,8 +206,7 @@ TEST_F(WeaponTest, BrokenGunTemplatesAreRefusedWithTheReason) {
                        Case{"gun_bullet_no_body.json", "a bullet needs a Rigidbody"},
                        Case{"bullet_no_body.json", "a bullet needs a Rigidbody"}}) {
     SCOPED_TRACE(c.file);
-    eng::LoadResult r =
-        eng::SceneLoader::LoadTemplateFile(eng::test::SourcePath(std::string("tests/fixtures/combat/") + c.file));
+    eng::LoadResult r = eng::SceneLoader::LoadTemplateFile(eng::test::SourcePath(std::string("tests/fixtures/combat/") + c.file));
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.Message().find(c.reason), std::string::npos) << r.Message();
     EXPECT_NE(r.Message().find(c.file), std::string::npos) << r.Message();

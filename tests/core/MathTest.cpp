@@ -144,8 +144,8 @@ TEST(Math, RoundingHalvesToEven) {
     float v;
     int expected;
   };
-  for (const Case c :
-       {Case{0.5f, 0}, Case{1.5f, 2}, Case{2.5f, 2}, Case{-0.5f, 0}, Case{-1.5f, -2}, Case{2.4f, 2}, Case{2.6f, 3}}) {
+  for (const Case c : {Case{0.5f, 0}, Case{1.5f, 2}, Case{2.5f, 2}, Case{-0.5f, 0}, Case{-1.5f, -2}, Case{2.4f, 2},
+                       Case{2.6f, 3}}) {
     EXPECT_EQ(RoundToInt(c.v), c.expected) << c.v;
   }
 }

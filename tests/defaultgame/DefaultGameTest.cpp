@@ -2,7 +2,6 @@
 // names what is missing, and seeded levels played headless come to an end, the same way every time, with
 // nothing of one level left in the next.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +10,8 @@
 #include <map>
 #include <regex>
 #include <set>
+
+#include <unistd.h>
 
 #include "combat/EnemySpawner.h"
 #include "combat/Enjured.h"

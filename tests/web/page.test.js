@@ -1,6 +1,7 @@
 // The game's web page in headless Chromium, driven as a player would: it loads with no console error, shows
 // the start page, a tap starts the level, a touch drag steers the crowd, hiding the page pauses the game, a
-// reload keeps the level; and a seeded level ends in the page as it does in `throng --headless`.
+// reload keeps the level, a full-screen ad stops the game under it; and a seeded level ends in the page as it
+// does in `throng --headless`.
 //
 // Run by tests/web/run.sh (which builds the package and installs playwright-core). Environment:
 //   THRONG_WEB_SITE  the built package (FOLDER/site)      THRONG_SOURCE_DIR  the source tree
@@ -231,6 +232,28 @@ test("the web page", { skip: GROUP === "same-level" }, async (t) => {
     assert.equal(await page.evaluate((k) => localStorage.getItem(k), kept[0]), "{ not json");
     assert.ok(lines.some((l) => l.startsWith("error: ") && l.includes("is broken")), "the page says what is wrong");
     faults.length = 0;  // that error was asked for
+  });
+
+  await t.test("a full-screen ad stops the game under it until its close control is pressed", async () => {
+    const adPage = await browser.context.newPage();
+    const adFaults = watch(adPage);
+    try {
+      // The bot plays a short lost level and presses the lose page's control, which shows the ad.
+      await open(adPage, server.url + "?autoplay=1&seed=3");
+      const shown = await waitFor(adPage, "status", (s) => s.adShowing, 120000);
+      const seenAt = Date.now();
+      await adPage.waitForTimeout(1000);
+      const later = await query(adPage, "status");
+      assert.ok(later.adShowing, "the ad is still up a second later: its countdown is not over");
+      assert.equal(later.gameTime, shown.gameTime, "game time stands still under the ad");
+      shots.ad = await shot(adPage, "ad");
+      const gone = await waitFor(adPage, "status", (s) => !s.adShowing, 15000);
+      assert.ok(Date.now() - seenAt >= 3500, "the ad was closed by its control once its countdown was over");
+      await waitFor(adPage, "status", (s) => s.gameTime > gone.gameTime + 0.2, 5000);
+      assert.deepEqual(adFaults, []);
+    } finally {
+      await adPage.close();
+    }
   });
 });
 
