@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # Configures (once) and builds a build folder incrementally: everything, or only the targets named.
-# Usage: scripts/build.sh FOLDER BUILD_TYPE [--target NAME]... [extra cmake options...]
+# Usage: scripts/build.sh FOLDER BUILD_TYPE [extra cmake options...] [--target NAME]...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 folder=$1
 type=$2
 shift 2
 targets=()
-while [ "$#" -gt 1 ] && [ "$1" = --target ]; do
-  targets+=(--target "$2")
-  shift 2
+options=()
+while [ "$#" -gt 0 ]; do
+  if [ "$1" = --target ] && [ "$#" -gt 1 ]; then
+    targets+=(--target "$2")
+    shift 2
+  else
+    options+=("$1")
+    shift
+  fi
 done
+set -- ${options[@]+"${options[@]}"}
 if [ ! -f "$folder/build.ninja" ]; then
   cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
 elif [ "$#" -gt 0 ]; then
   # An existing folder takes the options too (unchanged values rebuild nothing).
   cmake "$folder" "$@" >/dev/null
 fi
-cmake --build "$folder" -j "$(nproc)" "${targets[@]}"
+cmake --build "$folder" -j "$(nproc)" ${targets[@]+"${targets[@]}"}
