@@ -49,6 +49,9 @@ void UiManager::ResetPages() {
   pageType = PageType::Start;
   UpdatePages(PageType::Start);
   UpdateLevel();
+  // A new level starts clean: a pop-up of the last one's final moments does not sit over the start page.
+  if (plusOne) plusOne->SetActive(false);
+  if (feedBack) feedBack->SetActive(false);
 }
 
 void UiManager::UpdatePages(PageType type) {

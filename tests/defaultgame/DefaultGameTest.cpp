@@ -296,15 +296,17 @@ TEST(DefaultGame, PopUpsClearThemselvesAndNothingPlaysUnderTheAds) {
       };
       watch(plusOne, ui->plusOne, 0.6);
       watch(praise, ui->feedBack, 1.3);
-      // On every page after the first moments (the last kill of a won level may have just shown them), no
-      // pop-up is up longer than it lives.
+      // No pop-up on a start page; on a result page, after its first moments (the last kill may have just
+      // shown them), none up longer than it lives.
       const int type = static_cast<int>(ui->pageType);
       if (type != page) {
         page = type;
         pageSince = now;
         ++pagesSeen[type];
       }
-      if (type != static_cast<int>(PageType::GamePlay) && now - pageSince >= 0.5) {
+      if (type == static_cast<int>(PageType::Start))
+        overPages += ui->plusOne->activeSelf() || ui->feedBack->activeSelf() ? 1 : 0;  // a level starts clean
+      else if (type != static_cast<int>(PageType::GamePlay) && now - pageSince >= 0.5) {
         overPages += ui->plusOne->activeSelf() && now - plusOne.since >= 0.5 ? 1 : 0;
         overPages += ui->feedBack->activeSelf() && now - praise.since >= 1.2 ? 1 : 0;
       }

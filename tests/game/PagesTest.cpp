@@ -150,6 +150,21 @@ TEST_F(PagesFixture, ScoreChangeShowsMarkerAndUpdatesEveryLabel) {
   for (Text* t : scoreLabels) EXPECT_EQ(t->text, "3");
 }
 
+TEST_F(PagesFixture, ALevelStartsWithNoPopUpOfTheLastOne) {
+  frames.Run(1);
+  gm->feedBackLenght = 1;
+  for (auto reset : {&GameManager::NextLevel, &GameManager::Restart, &GameManager::BackHome}) {
+    gm->AddScore();
+    gm->AddFeedBack();
+    ASSERT_TRUE(plusOne->activeSelf());
+    ASSERT_TRUE(feedBackPanel->activeSelf());
+    (gm->*reset)();
+    EXPECT_EQ(Shown(), (std::vector<bool>{false, false, false, true}));
+    EXPECT_FALSE(plusOne->activeSelf());
+    EXPECT_FALSE(feedBackPanel->activeSelf());
+  }
+}
+
 TEST_F(PagesFixture, FeedbackPanelEveryNthEnemyDeathAcrossResets) {
   frames.Run(1);
   gm->feedBackLenght = 3;
