@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -153,12 +154,14 @@ TEST_F(PagesFixture, ScoreChangeShowsMarkerAndUpdatesEveryLabel) {
 TEST_F(PagesFixture, ALevelStartsWithNoPopUpOfTheLastOne) {
   frames.Run(1);
   gm->feedBackLenght = 1;
-  for (auto reset : {&GameManager::NextLevel, &GameManager::Restart, &GameManager::BackHome}) {
+  const std::vector<std::function<void()>> resets = {[&] { gm->NextLevel(); }, [&] { gm->Restart(); },
+                                                      [&] { gm->BackHome(); }};
+  for (const auto& reset : resets) {
     gm->AddScore();
     gm->AddFeedBack();
     ASSERT_TRUE(plusOne->activeSelf());
     ASSERT_TRUE(feedBackPanel->activeSelf());
-    (gm->*reset)();
+    reset();
     EXPECT_EQ(Shown(), (std::vector<bool>{false, false, false, true}));
     EXPECT_FALSE(plusOne->activeSelf());
     EXPECT_FALSE(feedBackPanel->activeSelf());
