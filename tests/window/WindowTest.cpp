@@ -78,81 +78,6 @@ class WindowRun : public ::testing::Test {
   XServer _x;
 };
 
-// The first seed whose first level the autoplay bot wins headless, with the window run's size and step.
-int WinningSeed(std::string& tried) {
-  for (int seed = 1; seed <= 30; ++seed) {
-    const fs::path dir = FreshFolder("seed-search");
-    ProcessOptions o;
-    o.argv = {Throng(), "--headless", "--autoplay", "--levels", "1", "--seed", std::to_string(seed), "--dt", kStep,
-              "--size", kSize};
-    o.setEnv = {{"THRONG_DATA_DIR", (dir / "data").string()}};
-    std::string out;
-    RunProgram(o, seconds(20), out);
-    tried += "seed " + std::to_string(seed) + ": " + out.substr(0, 200) + "\n";
-    if (out.find("level 1: won") != std::string::npos) return seed;
-  }
-  return 0;
-}
-
-TEST_F(WindowRun, ScriptedSeededLevelsShowStartPlayWinAndLosePages) {
-  std::string tried;
-  const int winSeed = WinningSeed(tried);
-  ASSERT_GT(winSeed, 0) << "the bot won no first level headless:\n" << tried;
-
-  // The player: start, drags left and right, then hands off the crowd until it is wiped out.
-  ProcessOptions lose = Game("lose", {"--seed", "3", "--dt", kStep, "--size", kSize, "--script", "lose.txt"});
-  WriteText(lose.cwd / "lose.txt",
-            "wait-control 600 StartButton\n"
-            "wait 4\n"
-            "shot start.ppm\n"
-            "press 600 StartButton\n"
-            "wait 10\n"
-            "drag 135 400 50 400 10\n"
-            "drag 50 400 220 400 14\n"
-            "drag 220 400 135 400 8\n"
-            "wait 4\n"
-            "shot play.ppm\n"
-            "wait-log 2000 youlose\n"
-            "wait 10\n"
-            "shot lose.ppm\n");
-  // The bot plays the seed it won headless; the shot comes before it presses the win page's control.
-  ProcessOptions win = Game("win", {"--autoplay", "--seed", std::to_string(winSeed), "--dt", kStep, "--size", kSize,
-                                    "--script", "win.txt"});
-  WriteText(win.cwd / "win.txt", "wait-log 3000 you win\nwait 6\nshot win.ppm\n");
-
-  Process loser, winner;
-  std::string error;
-  ASSERT_TRUE(loser.Start(lose, error)) << error;
-  ASSERT_TRUE(winner.Start(win, error)) << error;
-  const int loseCode = loser.Wait(seconds(90));
-  const int winCode = winner.Wait(seconds(90));
-  const std::string loseOut = ReadFile(lose.stdoutFile), winOut = ReadFile(win.stdoutFile);
-  EXPECT_EQ(loseCode, 0) << ReadFile(lose.stderrFile).substr(0, 2000);
-  EXPECT_EQ(winCode, 0) << ReadFile(win.stderrFile).substr(0, 2000);
-  EXPECT_NE(loseOut.find("level 1: lost"), std::string::npos)
-      << "seed 3 no longer loses with the drags of lose.txt; pick another seed\n" << loseOut;
-  EXPECT_NE(winOut.find("level 1: won"), std::string::npos)
-      << "seed " << winSeed << " won headless but not in the window\n" << winOut;
-
-  const std::vector<std::pair<std::string, fs::path>> shots = {{"start", lose.cwd / "start.ppm"},
-                                                               {"play", lose.cwd / "play.ppm"},
-                                                               {"win", win.cwd / "win.ppm"},
-                                                               {"lose", lose.cwd / "lose.ppm"}};
-  std::vector<Image> images(shots.size());
-  for (size_t i = 0; i < shots.size(); ++i) {
-    ASSERT_TRUE(ReadPpm(shots[i].second, images[i])) << "no readable screenshot " << shots[i].second;
-    fs::copy_file(shots[i].second, ShotsFolder() / (shots[i].first + ".ppm"), fs::copy_options::overwrite_existing);
-    EXPECT_EQ(images[i].width, kWidth) << shots[i].first;
-    EXPECT_EQ(images[i].height, kHeight) << shots[i].first;
-    // A cleared or single-colour frame has a handful of colours; a drawn page has hundreds.
-    EXPECT_GT(DistinctColours(images[i]), 200) << shots[i].first << " looks blank";
-  }
-  for (size_t i = 0; i < images.size(); ++i)
-    for (size_t j = i + 1; j < images.size(); ++j)
-      EXPECT_GT(DifferentShare(images[i], images[j]), 0.10)
-          << shots[i].first << " and " << shots[j].first << " show nearly the same picture";
-}
-
 // Where the start page's control is at the window's size, and its fill colour: from the scene itself, as
 // the game lays it out.
 struct Control {
@@ -183,6 +108,103 @@ bool StartControl(Control& out) {
       return true;
     }
   return false;
+}
+
+// The first seed whose first level the autoplay bot wins headless, with the window run's size and step.
+int WinningSeed(std::string& tried) {
+  for (int seed = 1; seed <= 30; ++seed) {
+    const fs::path dir = FreshFolder("seed-search");
+    ProcessOptions o;
+    o.argv = {Throng(), "--headless", "--autoplay", "--levels", "1", "--seed", std::to_string(seed), "--dt", kStep,
+              "--size", kSize};
+    o.setEnv = {{"THRONG_DATA_DIR", (dir / "data").string()}};
+    std::string out;
+    RunProgram(o, seconds(20), out);
+    tried += "seed " + std::to_string(seed) + ": " + out.substr(0, 200) + "\n";
+    if (out.find("level 1: won") != std::string::npos) return seed;
+  }
+  return 0;
+}
+
+TEST_F(WindowRun, ScriptedSeededLevelsShowStartPlayWinAndLosePages) {
+  Control start;
+  ASSERT_TRUE(StartControl(start)) << "the game scene has no start control with an image";
+  std::string tried;
+  const int winSeed = WinningSeed(tried);
+  ASSERT_GT(winSeed, 0) << "the bot won no first level headless:\n" << tried;
+
+  // The player: start, drags left and right, then hands off the crowd until it is wiped out.
+  ProcessOptions lose = Game("lose", {"--seed", "3", "--dt", kStep, "--size", kSize, "--script", "lose.txt"});
+  WriteText(lose.cwd / "lose.txt",
+            "wait-control 600 StartButton\n"
+            "wait 4\n"
+            "shot start.ppm\n"
+            "press 600 StartButton\n"
+            "wait 10\n"
+            "drag 135 400 50 400 10\n"
+            "drag 50 400 220 400 14\n"
+            "drag 220 400 135 400 8\n"
+            "wait 4\n"
+            "shot play.ppm\n"
+            "wait-log 2000 youlose\n"
+            "wait 10\n"
+            "shot lose.ppm\n"
+            // The lose page's control shows the ad and restarts; a press on the start page's control under
+            // the ad must not start the level, the ad's close control ends it once its countdown is over.
+            "press 600 Restart\n"
+            "wait 20\n"
+            "shot ad.ppm\n"
+            "tap " + std::to_string(int(start.x)) + " " + std::to_string(int(start.y)) + "\n"
+            "wait 10\n"
+            "close-ad 600\n"
+            "wait 3\n"
+            "shot afterad.ppm\n");
+  // The bot plays the seed it won headless; the shot comes before it presses the win page's control.
+  ProcessOptions win = Game("win", {"--autoplay", "--seed", std::to_string(winSeed), "--dt", kStep, "--size", kSize,
+                                    "--script", "win.txt"});
+  WriteText(win.cwd / "win.txt", "wait-log 3000 you win\nwait 6\nshot win.ppm\n");
+
+  Process loser, winner;
+  std::string error;
+  ASSERT_TRUE(loser.Start(lose, error)) << error;
+  ASSERT_TRUE(winner.Start(win, error)) << error;
+  const int loseCode = loser.Wait(seconds(90));
+  const int winCode = winner.Wait(seconds(90));
+  const std::string loseOut = ReadFile(lose.stdoutFile), winOut = ReadFile(win.stdoutFile);
+  EXPECT_EQ(loseCode, 0) << ReadFile(lose.stderrFile).substr(0, 2000);
+  EXPECT_EQ(winCode, 0) << ReadFile(win.stderrFile).substr(0, 2000);
+  EXPECT_NE(loseOut.find("level 1: lost"), std::string::npos)
+      << "seed 3 no longer loses with the drags of lose.txt; pick another seed\n" << loseOut;
+  EXPECT_NE(winOut.find("level 1: won"), std::string::npos)
+      << "seed " << winSeed << " won headless but not in the window\n" << winOut;
+
+  const std::vector<std::pair<std::string, fs::path>> shots = {
+      {"start", lose.cwd / "start.ppm"}, {"play", lose.cwd / "play.ppm"},     {"win", win.cwd / "win.ppm"},
+      {"lose", lose.cwd / "lose.ppm"},   {"ad", lose.cwd / "ad.ppm"}, {"afterad", lose.cwd / "afterad.ppm"}};
+  std::vector<Image> images(shots.size());
+  for (size_t i = 0; i < shots.size(); ++i) {
+    ASSERT_TRUE(ReadPpm(shots[i].second, images[i])) << "no readable screenshot " << shots[i].second;
+    fs::copy_file(shots[i].second, ShotsFolder() / (shots[i].first + ".ppm"), fs::copy_options::overwrite_existing);
+    EXPECT_EQ(images[i].width, kWidth) << shots[i].first;
+    EXPECT_EQ(images[i].height, kHeight) << shots[i].first;
+    // A cleared or single-colour frame has a handful of colours; a drawn page has hundreds.
+    EXPECT_GT(DistinctColours(images[i]), 200) << shots[i].first << " looks blank";
+  }
+  // The start page after the ad looks like the first one (the camera may stand elsewhere); every other pair
+  // differs.
+  const size_t first = 0, ad = 4, afterAd = 5;
+  for (size_t i = 0; i < images.size(); ++i)
+    for (size_t j = i + 1; j < images.size(); ++j)
+      if (!(i == first && j == afterAd))
+        EXPECT_GT(DifferentShare(images[i], images[j]), 0.10)
+            << shots[i].first << " and " << shots[j].first << " show nearly the same picture";
+  auto near = [](const uint8_t* p, const eng::Color& c) {
+    return std::abs(p[0] - c.r * 255) < 30 && std::abs(p[1] - c.g * 255) < 30 && std::abs(p[2] - c.b * 255) < 30;
+  };
+  const int sx = static_cast<int>(start.edgeX), sy = static_cast<int>(start.y);
+  EXPECT_FALSE(near(images[ad].At(sx, sy), start.color)) << "the ad covers the start page's control";
+  EXPECT_TRUE(near(images[afterAd].At(sx, sy), start.color))
+      << "after the ad the start page still shows: the press under the ad did not start the level";
 }
 
 // The horizontal centre of the crowd's blue in the lower part of the window; negative when none shows.
