@@ -155,7 +155,7 @@ TEST_F(PagesFixture, ALevelStartsWithNoPopUpOfTheLastOne) {
   frames.Run(1);
   gm->feedBackLenght = 1;
   const std::vector<std::function<void()>> resets = {[&] { gm->NextLevel(); }, [&] { gm->Restart(); },
-                                                      [&] { gm->BackHome(); }};
+                                                     [&] { gm->BackHome(); }};
   for (const auto& reset : resets) {
     gm->AddScore();
     gm->AddFeedBack();

@@ -134,6 +134,7 @@ TEST_F(WindowRun, ScriptedSeededLevelsShowStartPlayWinAndLosePages) {
   ASSERT_GT(winSeed, 0) << "the bot won no first level headless:\n" << tried;
 
   // The player: start, drags left and right, then hands off the crowd until it is wiped out.
+  const std::string underAd = std::to_string(int(start.x)) + " " + std::to_string(int(start.y));
   ProcessOptions lose = Game("lose", {"--seed", "3", "--dt", kStep, "--size", kSize, "--script", "lose.txt"});
   WriteText(lose.cwd / "lose.txt",
             "wait-control 600 StartButton\n"
@@ -154,7 +155,7 @@ TEST_F(WindowRun, ScriptedSeededLevelsShowStartPlayWinAndLosePages) {
             "press 600 Restart\n"
             "wait 20\n"
             "shot ad.ppm\n"
-            "tap " + std::to_string(int(start.x)) + " " + std::to_string(int(start.y)) + "\n"
+            "tap " + underAd + "\n" +
             "wait 10\n"
             "close-ad 600\n"
             "wait 3\n"
