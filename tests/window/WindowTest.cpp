@@ -155,11 +155,12 @@ TEST_F(WindowRun, ScriptedSeededLevelsShowStartPlayWinAndLosePages) {
             "press 600 Restart\n"
             "wait 20\n"
             "shot ad.ppm\n"
-            "tap " + underAd + "\n" +
-            "wait 10\n"
-            "close-ad 600\n"
-            "wait 3\n"
-            "shot afterad.ppm\n");
+            "tap " +
+                underAd + "\n" +
+                "wait 10\n"
+                "close-ad 600\n"
+                "wait 3\n"
+                "shot afterad.ppm\n");
   // The bot plays the seed it won headless; the shot comes before it presses the win page's control.
   ProcessOptions win = Game("win", {"--autoplay", "--seed", std::to_string(winSeed), "--dt", kStep, "--size", kSize,
                                     "--script", "win.txt"});
@@ -180,8 +181,8 @@ TEST_F(WindowRun, ScriptedSeededLevelsShowStartPlayWinAndLosePages) {
       << "seed " << winSeed << " won headless but not in the window\n" << winOut;
 
   const std::vector<std::pair<std::string, fs::path>> shots = {
-      {"start", lose.cwd / "start.ppm"}, {"play", lose.cwd / "play.ppm"},     {"win", win.cwd / "win.ppm"},
-      {"lose", lose.cwd / "lose.ppm"},   {"ad", lose.cwd / "ad.ppm"}, {"afterad", lose.cwd / "afterad.ppm"}};
+      {"start", lose.cwd / "start.ppm"}, {"play", lose.cwd / "play.ppm"}, {"win", win.cwd / "win.ppm"},
+      {"lose", lose.cwd / "lose.ppm"},   {"ad", lose.cwd / "ad.ppm"},     {"afterad", lose.cwd / "afterad.ppm"}};
   std::vector<Image> images(shots.size());
   for (size_t i = 0; i < shots.size(); ++i) {
     ASSERT_TRUE(ReadPpm(shots[i].second, images[i])) << "no readable screenshot " << shots[i].second;
