@@ -10,9 +10,7 @@ struct TimeState {
   float fixed = 0.02f;
   long long frame = 0;
   bool inFixed = false;
-  double unscaledDt = 0.0;
   double unscaledTime = 0.0;
-  bool standingStill = false;
 };
 TimeState& S() {
   static TimeState s;
@@ -25,16 +23,12 @@ float Time::fixedDeltaTime() { return S().fixed; }
 float Time::time() { return static_cast<float>(S().time); }
 double Time::timeAsDouble() { return S().time; }
 long long Time::frameCount() { return S().frame; }
-float Time::unscaledDeltaTime() { return static_cast<float>(S().unscaledDt); }
 double Time::unscaledTimeAsDouble() { return S().unscaledTime; }
-bool Time::standingStill() { return S().standingStill; }
 bool Time::inFixedStep() { return S().inFixed; }
 
 void Time::BeginFrame(double dt, bool standStill) {
   dt = std::clamp(dt, 0.0, kMaxDeltaTime);
-  S().unscaledDt = dt;
   S().unscaledTime += dt;
-  S().standingStill = standStill;
   S().dt = standStill ? 0.0 : dt;
   S().time += S().dt;
   S().frame += 1;

@@ -11,13 +11,11 @@ class Time {
   static double timeAsDouble();
   static long long frameCount();
   // The clock of things outside the game (ad kits): it runs on while the game stands still.
-  static float unscaledDeltaTime();
   static double unscaledTimeAsDouble();
-  // Whether this frame's game stands still (something covers the screen): dt is 0 and game time stays.
-  static bool standingStill();
   static bool inFixedStep();
 
   // Frame driver only.
+  // `standStill`: the game stands still this frame (something covers the screen): dt is 0, game time stays.
   static void BeginFrame(double dt, bool standStill = false);
   static void SetFixedDeltaTime(float step);
   static void SetInFixedStep(bool inside);
