@@ -1,5 +1,8 @@
 #include "game/GameManager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <string>
 
 #include "ads/AdsGameMobile.h"
@@ -59,12 +62,14 @@ void GameManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+// A stored level below 1 (an edited file) plays as level 1; the last level there is repeats itself.
 int GameManager::ActiveLevel() {
-  _level = eng::SettingsStore::GetInt(kLevelKey, _level);
+  _level = std::max(1, eng::SettingsStore::GetInt(kLevelKey, std::max(1, _level)));
   return _level;
 }
 
 void GameManager::SetActiveLevel(int value) {
+  value = std::max(1, value);
   _level = value;
   eng::SettingsStore::SetInt(kLevelKey, value);
   if (UiManager::instance) UiManager::instance->UpdateLevel();
@@ -91,7 +96,7 @@ void GameManager::StartButton() {
   if (UiManager::instance) UiManager::instance->UpdatePages(PageType::GamePlay);
 }
 
-void GameManager::AddLevel() { SetActiveLevel(ActiveLevel() + 1); }
+void GameManager::AddLevel() { SetActiveLevel(NextLevelNumber()); }
 
 void GameManager::AddScore() { SetScoreAchived(_score + 10); }
 
@@ -107,8 +112,13 @@ void GameManager::Restart() { LoadScene(); }
 
 void GameManager::BackHome() { LoadScene(); }
 
+int GameManager::NextLevelNumber() {
+  const int level = ActiveLevel();
+  return level < std::numeric_limits<int>::max() ? level + 1 : level;
+}
+
 void GameManager::NextLevel() {
-  SetActiveLevel(ActiveLevel() + 1);
+  SetActiveLevel(NextLevelNumber());
   LoadScene();
 }
 

@@ -53,6 +53,7 @@ class RemoteConfig {
 
   // An empty URL goes back to the setting.
   static void SetUrlOverride(std::string url);
+  static std::string UrlOverride();
   static std::string Url();
 
   void SetOptions(const RemoteConfigOptions& options) { _options = options; }
@@ -76,6 +77,9 @@ class RemoteConfig {
   const nlohmann::json& Values() const { return _values; }
 
   static std::string CachePath();
+
+  // The reader of a server's answer: a JSON object of keys. False with `error` saying what is wrong.
+  static bool ParseAnswer(const std::string& body, nlohmann::json& values, std::string& error);
 
  private:
   struct Fetch;
