@@ -274,6 +274,13 @@ class Builder {
       _ctx.Error("component type '" + typeName + "' is abstract");
       return;
     }
+    // The game looks components up by type: a second one of a type would be silently ignored, or doubled.
+    for (const auto& existing : o.components())
+      if (&existing->type() == type) {
+        _ctx.field = "type";
+        _ctx.Error("a second " + typeName + " on one object; an object holds one component of each type");
+        return;
+      }
     Component& c = o.AddComponent(*type);
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
