@@ -74,6 +74,11 @@ class RemoteConfig {
   bool HasKey(const std::string& key) const;
   std::vector<std::string> Keys() const;
   ConfigOrigin Origin() const { return _origin; }
+  // Values as if an answer had brought them (tools, fuzzing): the getters read them, nothing is cached.
+  void SetValues(nlohmann::json values, ConfigOrigin origin = ConfigOrigin::Remote) {
+    _values = values.is_object() ? std::move(values) : nlohmann::json::object();
+    _origin = origin;
+  }
   const nlohmann::json& Values() const { return _values; }
 
   static std::string CachePath();
