@@ -47,6 +47,7 @@ void Crawd::Reflect(eng::TypeBuilder<Crawd>& t) {
       .Field("noise", &Crawd::noise)
       .Field("isfinish", &Crawd::isfinish)
       .Field("_agent", &Crawd::_agent)
+      .Requires<Agents>()
       .Field("_distanceBetwenPlayers", &Crawd::_distanceBetwenPlayers)
       .Field("_distanceBetwenPlayersFinishLine", &Crawd::_distanceBetwenPlayersFinishLine);
 }
