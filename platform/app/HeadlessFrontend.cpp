@@ -48,8 +48,8 @@ std::string StartScenePath(const Options& options) {
 }
 
 bool PrepareServices(const Options& options) {
-  if (!options.logFile.empty() && !Log::SetFile(options.logFile)) {
-    std::fprintf(stderr, "throng: cannot write the log file '%s'\n", options.logFile.c_str());
+  if (std::string why; !options.logFile.empty() && !Log::SetFile(options.logFile, &why)) {
+    std::fprintf(stderr, "throng: cannot write the log file '%s': %s\n", options.logFile.c_str(), why.c_str());
     return false;
   }
   if (options.seed) Random::InitState(*options.seed);
