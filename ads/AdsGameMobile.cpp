@@ -11,8 +11,8 @@
 #include "platform/adkit/AltAdKit.h"
 #include "platform/adkit/PrimaryAdKit.h"
 #include "platform/core/Log.h"
-#include "platform/net/RemoteConfig.h"
 #include "platform/data/Validation.h"
+#include "platform/net/RemoteConfig.h"
 #include "platform/scene/Runtime.h"
 #include "platform/storage/SettingsStore.h"
 

@@ -41,8 +41,8 @@ void Setup() {
 
 std::string WriteScratch(const std::string& folder, const std::string& name, const uint8_t* data, size_t size) {
   const std::string path = (Scratch() / folder / name).string();
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                static_cast<std::streamsize>(size));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   return path;
 }
 

@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   all.update(aside);
   const std::string written = all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
   nlohmann::json values2, aside2;
-  if (!eng::SettingsStore::ParseText(written, values2, aside2, error)) fuzz::Fail("written settings do not read back: " + error);
-  if (values2.size() != values.size() || aside2.size() != aside.size()) fuzz::Fail("written settings read back different");
+  if (!eng::SettingsStore::ParseText(written, values2, aside2, error))
+    fuzz::Fail("written settings do not read back: " + error);
+  if (values2.size() != values.size() || aside2.size() != aside.size())
+    fuzz::Fail("written settings read back different");
   return 0;
 }

@@ -46,8 +46,7 @@ void NodeSerialisableObject::OnValidate(eng::Validation& v) {
   for (const eng::Ref<Node>& node : listNode) {
     if (!node) continue;
     const Vec3 p = node->position();
-    if (std::abs(p.x) <= kMaxCoordinate && std::abs(p.y) <= kMaxCoordinate && std::abs(p.z) <= kMaxCoordinate)
-      continue;
+    if (std::abs(p.x) <= kMaxCoordinate && std::abs(p.y) <= kMaxCoordinate && std::abs(p.z) <= kMaxCoordinate) continue;
     char where[120];
     std::snprintf(where, sizeof where, "(%.6g, %.6g, %.6g)", p.x, p.y, p.z);
     v.Error("node '" + node->gameObject().Path() + "' stands at " + where + ", outside the " +

@@ -68,12 +68,14 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       if (!value(v)) return false;
       if (!ParseNumber(v, out.levels) || out.levels < 1 || out.levels > kMaxLevels)
         return error = "--levels needs an integer from 1 to " + std::to_string(kMaxLevels) + ", got '" +
-                       std::string(v) + "'", false;
+                       std::string(v) + "'",
+               false;
     } else if (a == "--frames") {
       if (!value(v)) return false;
       if (!ParseNumber(v, out.frames) || out.frames < 1 || out.frames > kMaxFrames)
         return error = "--frames needs an integer from 1 to " + std::to_string(kMaxFrames) + ", got '" +
-                       std::string(v) + "'", false;
+                       std::string(v) + "'",
+               false;
     } else if (a == "--dt") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -109,7 +111,8 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
           !ParseNumber(v.substr(x + 1), out.height) || out.width < 64 || out.height < 64 || out.width > kMaxSide ||
           out.height > kMaxSide)
         return error = "--size needs WIDTHxHEIGHT from 64x64 to " + std::to_string(kMaxSide) + "x" +
-                       std::to_string(kMaxSide) + ", got '" + std::string(v) + "'", false;
+                       std::to_string(kMaxSide) + ", got '" + std::string(v) + "'",
+               false;
     } else {
       error = "unknown option '" + std::string(a) + "'";
       return false;

@@ -72,9 +72,12 @@ bool Log::SetFile(const std::string& path, std::string* error) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
   struct stat st;
   std::string why;
-  if (fd < 0) why = std::strerror(errno);
-  else if (::fstat(fd, &st) != 0) why = std::strerror(errno);
-  else if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode)) why = "not a file";
+  if (fd < 0)
+    why = std::strerror(errno);
+  else if (::fstat(fd, &st) != 0)
+    why = std::strerror(errno);
+  else if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))
+    why = "not a file";
   std::FILE* f = why.empty() ? ::fdopen(fd, "w") : nullptr;
   if (!f) {
     if (why.empty()) why = std::strerror(errno);

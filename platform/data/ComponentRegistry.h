@@ -11,15 +11,14 @@
 //
 // `Reflect` is a public static member so that it may name private fields.
 #include <functional>
-#include <type_traits>
+#include <glm/glm.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 namespace eng {
 
@@ -117,8 +116,7 @@ struct RangeValues {
   static constexpr bool kSupported = false;
 };
 template <class M>
-  requires(std::is_arithmetic_v<M> && !std::is_same_v<M, bool>)
-struct RangeValues<M> {
+requires(std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) struct RangeValues<M> {
   static constexpr bool kSupported = true;
   static std::vector<double> Of(const M& v) { return {static_cast<double>(v)}; }
 };

@@ -4,11 +4,10 @@
 // Color32, enums (as numbers, or names when EnumNames is specialised), Ref<SceneObject>, Ref<Transform>,
 // Ref<AnyComponent>, std::vector of any of these, and records (structs with a static Reflect(RecordBuilder&)).
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Color.h"
 #include "platform/core/Math.h"
@@ -68,7 +67,8 @@ struct FieldCodec<bool> {
   static std::string TypeName() { return "bool"; }
   static void Read(const Json& j, bool& v, LoadContext& ctx) {
     if (j.is_boolean()) v = j.get<bool>();
-    else ctx.Error("expected true or false, got " + JsonText::Excerpt(j));
+    else
+      ctx.Error("expected true or false, got " + JsonText::Excerpt(j));
   }
   static Json Write(const bool& v, const WriteContext&) { return v; }
   static void Remap(bool&, const RefRemap&) {}
@@ -102,7 +102,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     std::string names;
     for (auto& [n, value] : EnumNames<E>::Get()) names += (names.empty() ? "" : ", ") + n;
-    ctx.Error("expected an enum value" + (names.empty() ? std::string() : " (" + names + ")") + ", got " + JsonText::Excerpt(j));
+    ctx.Error("expected an enum value" + (names.empty() ? std::string() : " (" + names + ")") + ", got " +
+              JsonText::Excerpt(j));
   }
   static Json Write(const E& v, const WriteContext&) {
     for (auto& [n, value] : EnumNames<E>::Get())
@@ -117,7 +118,8 @@ struct FieldCodec<std::string> {
   static std::string TypeName() { return "string"; }
   static void Read(const Json& j, std::string& v, LoadContext& ctx) {
     if (j.is_string()) v = j.get<std::string>();
-    else ctx.Error("expected a string, got " + JsonText::Excerpt(j));
+    else
+      ctx.Error("expected a string, got " + JsonText::Excerpt(j));
   }
   static Json Write(const std::string& v, const WriteContext&) { return v; }
   static void Remap(std::string&, const RefRemap&) {}
@@ -193,7 +195,8 @@ struct FieldCodec<Ref<T>> {
       return;
     }
     if (!j.is_string()) {
-      ctx.Error("expected a reference path (\"/Object\", \"Child\", \"#Template\") or null, got " + JsonText::Excerpt(j));
+      ctx.Error("expected a reference path (\"/Object\", \"Child\", \"#Template\") or null, got " +
+                JsonText::Excerpt(j));
       return;
     }
     Ref<T>* slot = &v;

@@ -4,10 +4,9 @@
 // as a message with the line and column where it was found. Deep nesting is refused while parsing, so nothing
 // that later walks the value (building objects, writing an error message) can run out of stack.
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace eng {
 

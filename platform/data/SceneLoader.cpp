@@ -108,7 +108,8 @@ class Builder {
     _ctx.objectPath = path;
     _ctx.field.clear();
     if (name.empty()) _ctx.Error("every object needs a \"name\" (a string)");
-    else if (const std::string why = BadName(name); !why.empty()) _ctx.Error("the name " + JsonText::Excerpt(Json(name)) + " " + why);
+    else if (const std::string why = BadName(name); !why.empty())
+      _ctx.Error("the name " + JsonText::Excerpt(Json(name)) + " " + why);
     static const std::set<std::string> kKeys = {"name", "tag", "active", "position", "rotation", "scale",
                                                  "rect", "components", "children", "templates", "scene",
                                                  "comment"};

@@ -10,10 +10,9 @@
 //
 // The store is loaded on first use. Reload() forgets the in-memory map and reads the backend again.
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/storage/SettingsBackend.h"
 

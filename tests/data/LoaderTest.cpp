@@ -150,17 +150,26 @@ TEST_F(LoaderFiles, AbsurdValuesAreRefusedNamingWhereAndNothingIsBuilt) {
     return R"({"name": "A", "components": [{"type": "LoaderProbe", )" + fields + "}]}";
   };
   const std::vector<Case> cases = {
-      {"number beyond double", "{\"name\": \"A\",\n \"position\": [0, 1e400, 0]}",
+      {"number beyond double",
+       "{\"name\": \"A\",\n \"position\": [0, 1e400, 0]}",
        {"line 2, column 18", "number overflow", "not valid JSON"}},
-      {"children nested too deep", Nested(R"({"name": "A", "children": [)", R"({"name": "B"})", "]}", 5000),
+      {"children nested too deep",
+       Nested(R"({"name": "A", "children": [)", R"({"name": "B"})", "]}", 5000),
        {"nested deeper than 100 levels", "line 1, column"}},
-      {"field value nested too deep", probe(R"("label": )" + Nested("[", "1", "]", 100000)),
+      {"field value nested too deep",
+       probe(R"("label": )" + Nested("[", "1", "]", 100000)),
        {"nested deeper than 100 levels"}},
-      {"int beyond 32 bits", probe(R"("count": 4294967302)"), {"/A", "LoaderProbe.count", "does not fit a 32-bit integer"}},
+      {"int beyond 32 bits",
+       probe(R"("count": 4294967302)"),
+       {"/A", "LoaderProbe.count", "does not fit a 32-bit integer"}},
       {"int one past the largest", probe(R"("count": 2147483648)"), {"LoaderProbe.count", "does not fit"}},
       {"float beyond float", probe(R"("speed": 1e39)"), {"LoaderProbe.speed", "does not fit a float"}},
-      {"vector beyond float", R"({"name": "A", "position": [3e38, 1e39, 0]})", {"/A", "position", "does not fit a float"}},
-      {"below a field's range", probe(R"("ranged": 0)"), {"/A", "LoaderProbe.ranged", "0 is outside the range 1 to 64"}},
+      {"vector beyond float",
+       R"({"name": "A", "position": [3e38, 1e39, 0]})",
+       {"/A", "position", "does not fit a float"}},
+      {"below a field's range",
+       probe(R"("ranged": 0)"),
+       {"/A", "LoaderProbe.ranged", "0 is outside the range 1 to 64"}},
       {"above a field's range", probe(R"("ranged": 65)"), {"LoaderProbe.ranged", "65 is outside"}},
       {"template target without what it needs",
        R"({"name": "A", "children": [{"name": "Bare"}], "components": [{"type": "LoaderProbe", "needsProbe": "Bare"}]})",
@@ -168,7 +177,8 @@ TEST_F(LoaderFiles, AbsurdValuesAreRefusedNamingWhereAndNothingIsBuilt) {
       {"two siblings of one name",
        R"({"name": "A", "children": [{"name": "Enemy"}, {"name": "Other"}, {"name": "Enemy"}]})",
        {"/A", "two objects here are named 'Enemy'"}},
-      {"two components of one type", R"({"name": "A", "components": [{"type": "LoaderProbe"}, {"type": "LoaderProbe"}]})",
+      {"two components of one type",
+       R"({"name": "A", "components": [{"type": "LoaderProbe"}, {"type": "LoaderProbe"}]})",
        {"/A", "a second LoaderProbe on one object"}},
       {"a path step as a name", R"({"name": "A", "children": [{"name": ".."}]})", {"is a path step"}},
       {"a path as a name", R"({"name": "A", "children": [{"name": "/proc/self/mem"}]})", {"holds a '/'"}},
@@ -183,7 +193,8 @@ TEST_F(LoaderFiles, AbsurdValuesAreRefusedNamingWhereAndNothingIsBuilt) {
     EXPECT_FALSE(r.ok);
     const std::string msg = r.Message();
     EXPECT_NE(msg.find(file), std::string::npos) << msg;
-    for (const auto& m : c.mustMention) EXPECT_NE(msg.find(m), std::string::npos) << "missing '" << m << "' in: " << msg;
+    for (const auto& m : c.mustMention)
+      EXPECT_NE(msg.find(m), std::string::npos) << "missing '" << m << "' in: " << msg;
     // An excerpt, not the whole value.
     EXPECT_LT(msg.size(), 1000u);
     EXPECT_EQ(rt.liveObjectCount(), before);
@@ -192,8 +203,8 @@ TEST_F(LoaderFiles, AbsurdValuesAreRefusedNamingWhereAndNothingIsBuilt) {
 
 TEST_F(LoaderFiles, NestingWithinTheLimitBuildsAndWritesBack) {
   // 45 objects deep: 91 levels of JSON.
-  const std::string file =
-      Write("deep.json", R"({"objects": [)" + Nested(R"({"name": "A", "children": [)", R"({"name": "B"})", "]}", 45) + "]}");
+  const std::string file = Write(
+      "deep.json", R"({"objects": [)" + Nested(R"({"name": "A", "children": [)", R"({"name": "B"})", "]}", 45) + "]}");
   Runtime rt;
   LoadResult r = SceneLoader::LoadSceneFile(file);
   ASSERT_TRUE(r.ok) << r.Message();

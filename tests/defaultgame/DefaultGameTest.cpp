@@ -2,15 +2,14 @@
 // names what is missing, and seeded levels played headless come to an end, the same way every time, with
 // nothing of one level left in the next.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "combat/EnemySpawner.h"
 #include "combat/Enjured.h"
@@ -351,14 +350,17 @@ TEST(Headless, AStartSceneThatCannotLoadEndsTheRunWithTheLoadersError) {
     EXPECT_NE(err.find("throng: scene 'Game' did not load"), std::string::npos) << err;
     EXPECT_NE(err.find("agent.json: not valid JSON: line 1, column 29: number overflow"), std::string::npos) << err;
   }
-  if (before) ::setenv("THRONG_ASSETS", saved.c_str(), 1);
-  else ::unsetenv("THRONG_ASSETS");
+  if (before)
+    ::setenv("THRONG_ASSETS", saved.c_str(), 1);
+  else
+    ::unsetenv("THRONG_ASSETS");
   fs::remove_all(assets);
 }
 
 // --scene on a FIFO would wait for a writer for ever, on /dev/zero it would read until memory runs out.
 TEST(Headless, ASceneThatIsNotAFileIsRefusedAtOnce) {
-  const std::string fifo = (std::filesystem::temp_directory_path() / ("throng-fifo-" + std::to_string(::getpid()))).string();
+  const std::string fifo =
+      (std::filesystem::temp_directory_path() / ("throng-fifo-" + std::to_string(::getpid()))).string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   for (const std::string& scene : {fifo, std::string("/dev/zero")}) {
     SCOPED_TRACE(scene);

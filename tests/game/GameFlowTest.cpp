@@ -1,10 +1,9 @@
 // Game flow: start, reset, the level kept in the settings store, named operations and scene checks.
 #include <gtest/gtest.h>
-
-#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -131,8 +130,8 @@ TEST(GameReset, TheLevelStaysInRangeWhateverIsStored) {
     int read;
     int next;
   };
-  const Case cases[] = {{2147483647, 2147483647, 2147483647}, {2147483646, 2147483646, 2147483647},
-                        {0, 1, 2}, {-5, 1, 2}, {41, 41, 42}};
+  const Case cases[] = {
+      {2147483647, 2147483647, 2147483647}, {2147483646, 2147483646, 2147483647}, {0, 1, 2}, {-5, 1, 2}, {41, 41, 42}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     SettingsStore::UseMemory();
