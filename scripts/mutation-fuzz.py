@@ -181,7 +181,8 @@ def main():
     parser.add_argument("--inputs", type=int, default=4000)
     parser.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 2))
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--timeout", type=float, default=30.0, help="seconds before a run counts as hung")
+    parser.add_argument("--timeout", type=float, default=120.0,
+                        help="seconds before a run counts as hung (a level that cannot end is given up after 600 game s)")
     parser.add_argument("--throng", default=os.path.join(ROOT, "build", "throng"))
     parser.add_argument("--keep", default=os.path.join(ROOT, "build", "mutation-fuzz-findings"),
                         help="folder for the inputs that crashed or hung")

@@ -1,5 +1,7 @@
 #include "platform/data/SceneLoader.h"
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -33,6 +35,8 @@ std::map<std::string, Ref<SceneObject>>& TemplateCache() {
 // Scene and template files are small; a cap keeps a wrong path (a device, a huge log) from filling memory.
 constexpr size_t kMaxDataFileBytes = 16u << 20;
 constexpr size_t kMaxNameLength = 200;
+constexpr float kMaxCoordinate = 100000.0f;
+constexpr float kMaxScale = 10000.0f;
 
 bool ReadJsonFile(const std::string& path, Json& out, std::vector<std::string>& errors) {
   std::string text, error;
@@ -130,11 +134,11 @@ class Builder {
     ReadField(j, "active", active);
     o.SetActive(active);
     Vec3 v(0.0f);
-    if (ReadField(j, "position", v)) o.transform().SetLocalPosition(v);
+    if (ReadField(j, "position", v) && WithinWorld("position", v, kMaxCoordinate)) o.transform().SetLocalPosition(v);
     Quat q = QuatIdentity();
     if (ReadField(j, "rotation", q)) o.transform().SetLocalRotation(q);
     Vec3 s(1.0f);
-    if (ReadField(j, "scale", s)) o.transform().SetLocalScale(s);
+    if (ReadField(j, "scale", s) && WithinWorld("scale", s, kMaxScale)) o.transform().SetLocalScale(s);
     if (j.contains("rect")) ReadRect(j["rect"], o.transform().rect);
 
     if (j.contains("components")) {
@@ -230,6 +234,17 @@ class Builder {
     FieldCodec<V>::Read(j[key], out, _ctx);
     _ctx.field.clear();
     return _ctx.errors.size() == before;
+  }
+
+  // A float world keeps its centimetres within about 100 km; what lies further is a typing error.
+  bool WithinWorld(const char* key, const Vec3& v, float limit) {
+    if (std::abs(v.x) <= limit && std::abs(v.y) <= limit && std::abs(v.z) <= limit) return true;
+    _ctx.field = key;
+    char text[160];
+    std::snprintf(text, sizeof text, "(%.6g, %.6g, %.6g) is beyond %.6g on an axis", v.x, v.y, v.z, limit);
+    _ctx.Error(text);
+    _ctx.field.clear();
+    return false;
   }
 
   void ReadRect(const Json& r, RectData& rect) {

@@ -167,6 +167,8 @@ TEST_F(LoaderFiles, AbsurdValuesAreRefusedNamingWhereAndNothingIsBuilt) {
       {"vector beyond float",
        R"({"name": "A", "position": [3e38, 1e39, 0]})",
        {"/A", "position", "does not fit a float"}},
+      {"a position beyond the world", R"({"name": "A", "position": [0, 0, -1e8]})", {"/A", "position", "is beyond 100000"}},
+      {"a scale beyond reason", R"({"name": "A", "scale": [1, 2e4, 1]})", {"/A", "scale", "is beyond 10000"}},
       {"below a field's range",
        probe(R"("ranged": 0)"),
        {"/A", "LoaderProbe.ranged", "0 is outside the range 1 to 64"}},
