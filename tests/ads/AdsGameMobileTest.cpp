@@ -11,9 +11,9 @@
 #include "ads/RequestRewardeAds.h"
 #include "ads/RequestRewardeAdsAlt.h"
 #include "platform/adkit/AltAdKit.h"
+#include "platform/adkit/PrimaryAdKit.h"
 #include "platform/core/Log.h"
 #include "platform/net/RemoteConfig.h"
-#include "platform/adkit/PrimaryAdKit.h"
 
 using namespace ads_test;
 using eng::AdKitSim;
