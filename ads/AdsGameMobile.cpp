@@ -12,6 +12,7 @@
 #include "platform/adkit/PrimaryAdKit.h"
 #include "platform/core/Log.h"
 #include "platform/data/Validation.h"
+#include "platform/net/RemoteConfig.h"
 #include "platform/scene/Runtime.h"
 #include "platform/storage/SettingsStore.h"
 
@@ -57,6 +58,9 @@ void AdsGameMobile::Awake() {
         eng::Log::Error("AdsGameMobile on '" + gameObject().Path() +
                         "': useRemoteAds is set but remoteAds names no RemoteAdsManager; no ads");
     } else {
+      if (const std::string url = eng::RemoteConfig::UrlOverride(); !url.empty())
+        eng::Log::Warning("--remote-config " + url + " is not used: the ads of '" + gameObject().Path() +
+                          "' are not in remote mode (AdsGameMobile.useRemoteAds is false)");
       Init();
     }
   }

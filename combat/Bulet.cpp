@@ -10,6 +10,7 @@ static eng::Registration<Bulet> registration("Bulet");
 void Bulet::Reflect(eng::TypeBuilder<Bulet>& t) {
   t.Field("damage", &Bulet::damage)
       .Field("TimeToDestroy", &Bulet::TimeToDestroy)
+      .Range(0, 30)
       .Field("Effects", &Bulet::Effects)
       .Field("buleteTypes", &Bulet::buleteTypes)
       .Op("BuleteImpact", &Bulet::BuleteImpact);

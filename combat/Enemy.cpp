@@ -6,7 +6,7 @@
 
 static eng::Registration<Enemy> registration("Enemy");
 
-void Enemy::Reflect(eng::TypeBuilder<Enemy>& t) { t.Field("_damageToDie", &Enemy::_damageToDie); }
+void Enemy::Reflect(eng::TypeBuilder<Enemy>& t) { t.Field("_damageToDie", &Enemy::_damageToDie).Range(0, 1000000); }
 
 void Enemy::OnTriggerEnter(eng::Collider& col) {
   if (!col.gameObject().CompareTag("Bullet")) return;

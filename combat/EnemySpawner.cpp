@@ -14,7 +14,9 @@ static eng::Registration<EnemySpawner> registration("EnemySpawner");
 void EnemySpawner::Reflect(eng::TypeBuilder<EnemySpawner>& t) {
   t.Field("enemy", &EnemySpawner::enemy)
       .Field("enemiesToInstaniate", &EnemySpawner::enemiesToInstaniate)
+      .Range(0, 1000)
       .Field("timeToSpownEnemy", &EnemySpawner::timeToSpownEnemy)
+      .Range(0.05, 3600)
       .Op("DestroyAllComingEnemies", &EnemySpawner::DestroyAllComingEnemies);
 }
 

@@ -18,9 +18,11 @@ void Weapon::BuleteType::Reflect(eng::RecordBuilder<BuleteType>& r) {
 void Weapon::Reflect(eng::TypeBuilder<Weapon>& t) {
   t.Field("guntype", &Weapon::guntype)
       .Field("timeBtweenShots", &Weapon::timeBtweenShots)
+      .Range(0.05, 60)
       .Field("timer", &Weapon::timer)
       .Field("miniTimer", &Weapon::miniTimer)
       .Field("_shoots", &Weapon::_shoots)
+      .Range(0, 20)
       .Field("_minDistancePlayerShots", &Weapon::_minDistancePlayerShots)
       .Field("_shootingPoint", &Weapon::_shootingPoint)
       .Field("_muzelFlash", &Weapon::_muzelFlash)

@@ -38,13 +38,16 @@ void Crawd::Reflect(eng::TypeBuilder<Crawd>& t) {
   t.Field("follower", &Crawd::follower)
       .Field("pickUpacesse", &Crawd::pickUpacesse)
       .Field("numberOfplayers", &Crawd::numberOfplayers)
+      .Range(0, 10000)
       .Field("currantNumberOfplayers", &Crawd::currantNumberOfplayers)
+      .Range(0, 10000)
       .Field("speed", &Crawd::speed)
       .Field("currantGun", &Crawd::currantGun)
       .Field("noise", &Crawd::noise)
       .Field("isfinish", &Crawd::isfinish)
       .Field("dragSensitivity", &Crawd::dragSensitivity)
       .Field("_agent", &Crawd::_agent)
+      .Requires<Agents>()
       .Field("_distanceBetwenPlayers", &Crawd::_distanceBetwenPlayers)
       .Field("_distanceBetwenPlayersFinishLine", &Crawd::_distanceBetwenPlayersFinishLine);
 }

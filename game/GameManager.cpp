@@ -1,5 +1,7 @@
 #include "game/GameManager.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "ads/AdsGameMobile.h"
@@ -26,11 +28,13 @@ void GameManager::Reflect(eng::TypeBuilder<GameManager>& t) {
       .Field("onfinishLine", &GameManager::onfinishLine)
       .Field("isGameStart", &GameManager::isGameStart)
       .Field("feedBackLenght", &GameManager::feedBackLenght)
+      .Range(0, 1000000)
       .Field("feedBackToShow", &GameManager::feedBackToShow)
       .Field("_uiCam", &GameManager::_uiCam)
       .Field("_followCam", &GameManager::_followCam)
       .Field("_playerHolder", &GameManager::_playerHolder)
       .Field("_level", &GameManager::_level)
+      .Range(1, 2147483647)
       .Field("_score", &GameManager::_score)
       .Op("StartButton", &GameManager::StartButton)
       .Op("AddLevel", &GameManager::AddLevel)
@@ -59,12 +63,14 @@ void GameManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+// A stored level below 1 (an edited file) plays as level 1; the last level there is repeats itself.
 int GameManager::ActiveLevel() {
-  _level = eng::SettingsStore::GetInt(kLevelKey, _level);
+  _level = std::max(1, eng::SettingsStore::GetInt(kLevelKey, std::max(1, _level)));
   return _level;
 }
 
 void GameManager::SetActiveLevel(int value) {
+  value = std::max(1, value);
   _level = value;
   eng::SettingsStore::SetInt(kLevelKey, value);
   if (UiManager::instance) UiManager::instance->UpdateLevel();
@@ -91,7 +97,7 @@ void GameManager::StartButton() {
   if (UiManager::instance) UiManager::instance->UpdatePages(PageType::GamePlay);
 }
 
-void GameManager::AddLevel() { SetActiveLevel(ActiveLevel() + 1); }
+void GameManager::AddLevel() { SetActiveLevel(NextLevelNumber()); }
 
 void GameManager::AddScore() { SetScoreAchived(_score + 10); }
 
@@ -107,8 +113,13 @@ void GameManager::Restart() { LoadScene(); }
 
 void GameManager::BackHome() { LoadScene(); }
 
+int GameManager::NextLevelNumber() {
+  const int level = ActiveLevel();
+  return level < std::numeric_limits<int>::max() ? level + 1 : level;
+}
+
 void GameManager::NextLevel() {
-  SetActiveLevel(ActiveLevel() + 1);
+  SetActiveLevel(NextLevelNumber());
   LoadScene();
 }
 

@@ -23,6 +23,8 @@ class GameManager : public eng::Component {
   // Stored under "Level" in the settings store; the cached value is the default when nothing is stored.
   int ActiveLevel();
   void SetActiveLevel(int value);
+  // The level after the active one; the largest int stays where it is rather than wrap.
+  int NextLevelNumber();
   int ScoreAchived() const { return _score; }
   void SetScoreAchived(int value);
 

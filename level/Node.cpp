@@ -15,6 +15,7 @@ eng::Registration<Node> registration("Game.Traffic.Node");
 
 void Node::Reflect(eng::TypeBuilder<Node>& t) {
   t.Field("LineCount", &Node::LineCount)
+      .Range(0, 100)
       .Field("DebugSize", &Node::DebugSize)
       .Field("DebugColor", &Node::DebugColor)
       .Field("Links", &Node::Links);

@@ -1,6 +1,7 @@
 #include "level/NodeGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -18,7 +19,37 @@ using Game::Traffic::Node;
 
 namespace {
 eng::Registration<NodeGenerator> registration("NodeGenerator");
+
+// Index pairs (i, j), i < j, of the links to lay straight pieces along: each link from its lower-indexed end.
+std::vector<std::pair<int, int>> LinkPairs(const std::vector<eng::Ref<Node>>& list) {
+  std::unordered_map<const Node*, int> indexOf;
+  indexOf.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i]) indexOf.emplace(list[i].Get(), static_cast<int>(i));  // the first index counts
+  std::vector<std::pair<int, int>> pairs;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!list[i]) continue;
+    for (const eng::Ref<Node>& link : list[i]->Links) {
+      auto it = link ? indexOf.find(link.Get()) : indexOf.end();
+      if (it != indexOf.end() && static_cast<int>(i) < it->second) pairs.emplace_back(static_cast<int>(i), it->second);
+    }
+  }
+  return pairs;
 }
+
+// Straight pieces along a link of length `len`; none for a link that is not a finite positive length.
+long long PiecesAlong(float len, float step) {
+  if (!(len > 0.0f) || !std::isfinite(len)) return 0;
+  return std::max(0, eng::RoundToInt(std::min(len / step, 1e9f)) - 1);
+}
+
+long long CountPieces(const std::vector<eng::Ref<Node>>& list, float step) {
+  long long total = 0;
+  for (const auto& [i, j] : LinkPairs(list))
+    total += PiecesAlong(eng::Magnitude(list[j]->position() - list[i]->position()), step);
+  return total;
+}
+}  // namespace
 
 void NodeGenerator::Reflect(eng::TypeBuilder<NodeGenerator>& t) {
   t.Field("serialisable", &NodeGenerator::serialisable)
@@ -51,6 +82,13 @@ void NodeGenerator::OnValidate(eng::Validation& v) {
     roads.transform().SetLocalPosition(Vec3(0.0f));
     _rootRoads = eng::Ref<eng::Transform>(&roads.transform());
   }
+  if (serialisable) {
+    const long long pieces = CountPieces(serialisable->listNode, readSize);
+    if (pieces > kMaxRoadPieces)
+      v.Error("the graph's links would take " + std::to_string(pieces) + " straight road pieces of " +
+              std::to_string(readSize) + " m, more than " + std::to_string(kMaxRoadPieces) +
+              "; bring the nodes closer or raise readSize");
+  }
   if (!_roadGenerator) v.Error("_roadGenerator (the straight road piece template) is not set");
   if (!_roadNodeGenerator) v.Error("_roadNodeGenerator (the junction piece template) is not set");
 }
@@ -69,13 +107,7 @@ void NodeGenerator::BuildRoads() {
     return;
   }
   const std::vector<eng::Ref<Node>>& list = graph->listNode;
-  std::unordered_map<const Node*, int> indexOf;
-  indexOf.reserve(list.size());
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i]) indexOf.emplace(list[i].Get(), static_cast<int>(i));  // the first index counts
-
   eng::Runtime& rt = eng::Runtime::Get();
-  std::vector<std::pair<int, int>> pairs;
   bool reportedMissingSide = false;
   for (size_t i = 0; i < list.size(); ++i) {
     const Node* n = list[i].Get();
@@ -90,9 +122,6 @@ void NodeGenerator::BuildRoads() {
       if (q.z < p.z) down = true;
       if (q.x < p.x) left = true;
       if (q.x > p.x) right = true;
-      auto it = indexOf.find(l);
-      const int j = it == indexOf.end() ? -1 : it->second;
-      if (static_cast<int>(i) < j) pairs.emplace_back(static_cast<int>(i), j);
     }
     eng::SceneObject& junction = rt.Instantiate(*_roadNodeGenerator, &transform());
     junction.transform().SetPosition(p);
@@ -110,14 +139,20 @@ void NodeGenerator::BuildRoads() {
   }
 
   const float step = std::max(1.0f, readSize);
-  for (const auto& [i, j] : pairs) {
+  // A graph built in code skips the load's check: it is capped here too, never laid half-way to nowhere.
+  if (const long long pieces = CountPieces(list, step); pieces > kMaxRoadPieces) {
+    eng::Log::Error(where + ": the links would take " + std::to_string(pieces) + " straight road pieces, more than " +
+                    std::to_string(kMaxRoadPieces) + "; only the junctions are laid");
+    return;
+  }
+  for (const auto& [i, j] : LinkPairs(list)) {
     const Vec3 a = list[i]->position();
     const Vec3 v = list[j]->position() - a;
     const float len = eng::Magnitude(v);
-    if (len <= 0.0f) continue;
+    const long long count = PiecesAlong(len, step);
+    if (count == 0) continue;
     const Vec3 d = v / len;
-    const int count = eng::RoundToInt(len / step);
-    for (int k = 1; k < count; ++k) {
+    for (long long k = 1; k <= count; ++k) {
       eng::SceneObject& piece = rt.Instantiate(*_roadGenerator, &transform());
       piece.transform().SetForward(d);
       piece.transform().SetPosition(a + d * (step * static_cast<float>(k)));

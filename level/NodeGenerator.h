@@ -14,6 +14,8 @@ class Validation;
 
 class NodeGenerator : public eng::Component {
  public:
+  // The whole graph's straight pieces: far more than any level shows, far fewer than would exhaust memory.
+  static constexpr long long kMaxRoadPieces = 20000;
   eng::Ref<NodeSerialisableObject> serialisable;
   float readSize = 10;                            // kept at 1 or more
   eng::Ref<eng::SceneObject> _roadGenerator;      // straight piece, forward laid along the link

@@ -1,11 +1,14 @@
 #include "level/NodeSerialisableObject.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/data/Validation.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
@@ -25,15 +28,30 @@ Vec3 CrossUp(const Vec3& v) { return Vec3(-v.z, 0.0f, v.x); }
 
 void NodeSerialisableObject::Reflect(eng::TypeBuilder<NodeSerialisableObject>& t) {
   t.Field("nodePrefab", &NodeSerialisableObject::nodePrefab)
+      .Requires<Node>()
       .Field("DebugShowLines", &NodeSerialisableObject::DebugShowLines)
       .Field("DebugNode", &NodeSerialisableObject::DebugNode)
       .Field("selectNode", &NodeSerialisableObject::selectNode)
       .Field("RoadLineSize", &NodeSerialisableObject::RoadLineSize)
+      .Range(0, 10)
       .Field("listNode", &NodeSerialisableObject::listNode)
       .Field("clearData", &NodeSerialisableObject::clearData)
       .Op("Check If Node Correct", &NodeSerialisableObject::CheckIfNodeCorrect)
       .Op("Check If Node Copie", &NodeSerialisableObject::CheckIfNodeCopie)
       .OpCall("Reset", [](NodeSerialisableObject& c) { c.Reset(); });
+}
+
+void NodeSerialisableObject::OnValidate(eng::Validation& v) {
+  // Beyond this a float world loses its centimetres, and one link's road alone runs for days.
+  for (const eng::Ref<Node>& node : listNode) {
+    if (!node) continue;
+    const Vec3 p = node->position();
+    if (std::abs(p.x) <= kMaxCoordinate && std::abs(p.y) <= kMaxCoordinate && std::abs(p.z) <= kMaxCoordinate) continue;
+    char where[120];
+    std::snprintf(where, sizeof where, "(%.6g, %.6g, %.6g)", p.x, p.y, p.z);
+    v.Error("node '" + node->gameObject().Path() + "' stands at " + where + ", outside the " +
+            std::to_string(static_cast<int>(kMaxCoordinate)) + " m every graph coordinate must keep within");
+  }
 }
 
 Node* NodeSerialisableObject::CreatNode(const Vec3& point) {

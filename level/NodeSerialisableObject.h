@@ -36,6 +36,9 @@ class NodeSerialisableObject : public eng::Component, public eng::DebugDrawSourc
   Node* CreatNode(const eng::Vec3& point);
   // Called by a node that is being destroyed.
   void RemoveNode(Node& node);
+  // Every node within kMaxCoordinate of the origin on each axis.
+  void OnValidate(eng::Validation& v) override;
+  static constexpr float kMaxCoordinate = 10000.0f;
   // The editor's reset: destroys every node at once and empties the list.
   void Reset() override;
 

@@ -57,7 +57,9 @@ void NodesPath::Reflect(eng::TypeBuilder<NodesPath>& t) {
       .Field("spawner", &NodesPath::spawner)
       .Field("startNode", &NodesPath::startNode)
       .Field("nodesLoop", &NodesPath::nodesLoop)
+      .Range(0, 10000)
       .Field("pointToAdd", &NodesPath::pointToAdd)
+      .Range(1, 100)
       .Op("CreateNods", &NodesPath::CreateNods);
 }
 

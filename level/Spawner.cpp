@@ -34,7 +34,9 @@ int CountFor(float length, float density) {
 
 void Spawner::Reflect(eng::TypeBuilder<Spawner>& t) {
   t.Field("densityObsticalesAmount", &Spawner::densityObsticalesAmount)
+      .Range(0, 10)
       .Field("weaponDensity", &Spawner::weaponDensity)
+      .Range(0, 10)
       .Field("weaponYoffset", &Spawner::weaponYoffset)
       .Field("obsticaleYoffset", &Spawner::obsticaleYoffset)
       .Field("enjuredOfset", &Spawner::enjuredOfset)

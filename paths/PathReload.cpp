@@ -8,7 +8,9 @@ static eng::Registration<PathReload> registration("PathReload");
 void PathReload::Reflect(eng::TypeBuilder<PathReload>& t) {
   t.Base<PathVertex>()
       .Field("max_AngleError", &PathReload::max_AngleError)
+      .Range(0, 180)
       .Field("min_VertexDst", &PathReload::min_VertexDst)
+      .Range(0, 100)
       .OpCall("PathCreated", [](PathReload& p) { p.PathCreated(); });
 }
 

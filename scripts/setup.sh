@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core
   libopenal-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbullet-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xdotool imagemagick
   emscripten chromium
 )

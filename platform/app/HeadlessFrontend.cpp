@@ -2,17 +2,18 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/app/GameDirector.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/data/JsonText.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/RemoteConfig.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace eng {
 
@@ -23,15 +24,18 @@ std::string gFirstScene;
 bool RegisterBuildScenes(std::string& error) {
   const std::string folder = AssetsFolder() + "/scenes";
   const std::string listPath = folder + "/scenes.json";
-  std::ifstream in(listPath);
-  if (!in) return error = "cannot read " + listPath, false;
-  const Json list = Json::parse(in, nullptr, false);
-  if (list.is_discarded() || !list.is_object() || !list.contains("scenes") || !list["scenes"].is_array())
+  std::string text, why;
+  if (AtomicFile::Read(listPath, text, why, 1u << 20) != FileReadStatus::Ok)
+    return error = "cannot read " + listPath + (why.empty() ? "" : ": " + why), false;
+  Json list;
+  if (!JsonText::Parse(text, list, why)) return error = listPath + ": not valid JSON: " + why, false;
+  if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array())
     return error = listPath + ": expected {\"scenes\": [{\"name\", \"index\", \"file\"}, ...]}", false;
   for (const Json& e : list["scenes"]) {
     if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
-        !e["file"].is_string() || !e.contains("index") || !e["index"].is_number_integer())
-      return error = listPath + ": every scene needs a name, an index and a file", false;
+        !e["file"].is_string() || !e.contains("index") || !e["index"].is_number_integer() ||
+        e["index"].get<int64_t>() < -1 || e["index"].get<int64_t>() > 100000)
+      return error = listPath + ": every scene needs a name, an index (-1 to 100000) and a file", false;
     const std::string file = folder + "/" + e["file"].get<std::string>();
     if (!SceneManager::Register(e["name"].get<std::string>(), e["index"].get<int>(), file))
       return error = listPath + ": scene '" + e["name"].get<std::string>() + "' cannot be registered", false;
@@ -47,8 +51,8 @@ std::string StartScenePath(const Options& options) {
 }
 
 bool PrepareServices(const Options& options) {
-  if (!options.logFile.empty() && !Log::SetFile(options.logFile)) {
-    std::fprintf(stderr, "throng: cannot write the log file '%s'\n", options.logFile.c_str());
+  if (std::string why; !options.logFile.empty() && !Log::SetFile(options.logFile, &why)) {
+    std::fprintf(stderr, "throng: cannot write the log file '%s': %s\n", options.logFile.c_str(), why.c_str());
     return false;
   }
   if (options.seed) Random::InitState(*options.seed);

@@ -1,7 +1,12 @@
 #include "platform/core/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -11,7 +16,8 @@ struct LogState {
   std::map<int, Log::Sink> sinks;
   int nextId = 1;
   bool console = true;
-  std::unique_ptr<std::ofstream> file;
+  std::FILE* file = nullptr;
+  std::string filePath;
 };
 LogState& State() {
   static LogState state;
@@ -34,9 +40,12 @@ void Log::Write(LogLevel level, std::string_view text) {
   LogState& s = State();
   LogLine line{level, std::string(text)};
   if (s.console) std::fprintf(stderr, "%s%s\n", Prefix(level), line.text.c_str());
-  if (s.file) {
-    *s.file << Prefix(level) << line.text << '\n';
-    s.file->flush();
+  if (s.file && (std::fprintf(s.file, "%s%s\n", Prefix(level), line.text.c_str()) < 0 || std::fflush(s.file) != 0)) {
+    // Said once, then the log goes on on the console and to the sinks only.
+    std::fprintf(stderr, "throng: cannot write the log file '%s' (%s); logging to the console only\n",
+                 s.filePath.c_str(), std::strerror(errno));
+    std::fclose(s.file);
+    s.file = nullptr;
   }
   // A sink may remove itself while being called; iterate over a copy of the ids.
   std::vector<int> ids;
@@ -57,10 +66,29 @@ int Log::AddSink(Sink sink) {
 void Log::RemoveSink(int id) { State().sinks.erase(id); }
 void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
 
-bool Log::SetFile(const std::string& path) {
-  auto f = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc);
-  if (!*f) return false;
-  State().file = std::move(f);
+bool Log::SetFile(const std::string& path, std::string* error) {
+  LogState& s = State();
+  // Non-blocking: opening a FIFO for writing would otherwise wait for a reader for ever.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
+  struct stat st;
+  std::string why;
+  if (fd < 0)
+    why = std::strerror(errno);
+  else if (::fstat(fd, &st) != 0)
+    why = std::strerror(errno);
+  else if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))
+    why = "not a file";
+  std::FILE* f = why.empty() ? ::fdopen(fd, "w") : nullptr;
+  if (!f) {
+    if (why.empty()) why = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    if (error) *error = why;
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (s.file) std::fclose(s.file);
+  s.file = f;
+  s.filePath = path;
   return true;
 }
 

@@ -28,7 +28,9 @@ class Log {
   static void RemoveSink(int id);
   // The console sink writes to stderr; a run with --log FILE also writes to the file.
   static void SetConsoleEnabled(bool enabled);
-  static bool SetFile(const std::string& path);
+  // Also writes every line to `path` (truncated). False, with the reason in `error`, when it cannot be
+  // opened for writing; a later failed write is said once on the console and the file dropped.
+  static bool SetFile(const std::string& path, std::string* error = nullptr);
 };
 
 // Records every line logged while it lives.

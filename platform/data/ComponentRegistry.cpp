@@ -1,5 +1,6 @@
 #include "platform/data/ComponentRegistry.h"
 
+#include <cstdio>
 #include <map>
 #include <unordered_map>
 
@@ -71,6 +72,20 @@ void ComponentRegistry::Name(ComponentType& type, std::string name) {
   type._registered = true;
   R().byName[std::move(name)] = &type;
 }
+
+namespace detail {
+std::string OutsideRange(const double* values, size_t count, double lo, double hi) {
+  for (size_t i = 0; i < count; ++i) {
+    if (values[i] >= lo && values[i] <= hi) continue;
+    char text[160];
+    std::snprintf(text, sizeof text, "%.9g is outside the range %.9g to %.9g", values[i], lo, hi);
+    return text;
+  }
+  return {};
+}
+
+void ReportRegistrationError(const std::string& message) { Log::Error("component registration: " + message); }
+}  // namespace detail
 
 const std::string& TypeNameOf(const ComponentType& type) { return type.name(); }
 

@@ -11,13 +11,14 @@
 //
 // `Reflect` is a public static member so that it may name private fields.
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace eng {
 
@@ -41,6 +42,14 @@ struct FieldInfo {
   std::function<Json(const Component&, const WriteContext&)> write;
   std::function<void(Component&, const Component&)> copy;
   std::function<void(Component&, const RefRemap&)> remap;
+  // Numbers (and lists and vectors of them) may have a range; a value outside it refuses the load.
+  bool hasRange = false;
+  double rangeMin = 0.0;
+  double rangeMax = 0.0;
+  // Empty when the field's value lies in [lo, hi], else what is wrong. Null for fields that are not numbers.
+  std::function<std::string(const Component&, double lo, double hi)> checkRange;
+  // Types that an object or template this field refers to must carry (what the component will look up).
+  std::vector<std::type_index> requiredComponents;
 };
 
 enum class OpArgKind { None, Int, Float, Bool, String };
@@ -97,6 +106,42 @@ class ComponentRegistry {
   static void Name(ComponentType& type, std::string name);
 };
 
+namespace detail {
+// The first value outside [lo, hi], as text for an error message; empty when all are inside.
+std::string OutsideRange(const double* values, size_t count, double lo, double hi);
+void ReportRegistrationError(const std::string& message);
+
+template <class M>
+struct RangeValues {
+  static constexpr bool kSupported = false;
+};
+template <class M>
+requires(std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) struct RangeValues<M> {
+  static constexpr bool kSupported = true;
+  static std::vector<double> Of(const M& v) { return {static_cast<double>(v)}; }
+};
+template <int N, class F, glm::qualifier Q>
+struct RangeValues<glm::vec<N, F, Q>> {
+  static constexpr bool kSupported = true;
+  static std::vector<double> Of(const glm::vec<N, F, Q>& v) {
+    std::vector<double> out;
+    for (int i = 0; i < N; ++i) out.push_back(static_cast<double>(v[i]));
+    return out;
+  }
+};
+template <class E>
+struct RangeValues<std::vector<E>> {
+  static constexpr bool kSupported = RangeValues<E>::kSupported;
+  static std::vector<double> Of(const std::vector<E>& list) {
+    std::vector<double> out;
+    if constexpr (RangeValues<E>::kSupported)
+      for (const E& e : list)
+        for (double d : RangeValues<E>::Of(e)) out.push_back(d);
+    return out;
+  }
+};
+}  // namespace detail
+
 template <class T>
 class TypeBuilder;
 
@@ -127,7 +172,35 @@ class TypeBuilder {
       static_cast<T&>(dst).*member = static_cast<const T&>(src).*member;
     };
     f.remap = [member](Component& c, const RefRemap& map) { FieldCodec<M>::Remap(static_cast<T&>(c).*member, map); };
+    if constexpr (detail::RangeValues<M>::kSupported)
+      f.checkRange = [member](const Component& c, double lo, double hi) {
+        const std::vector<double> values = detail::RangeValues<M>::Of(static_cast<const T&>(c).*member);
+        return detail::OutsideRange(values.data(), values.size(), lo, hi);
+      };
     _type._fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // The range of the field registered last: a value outside [lo, hi] is refused at load with an error naming
+  // the file, the object and the field.
+  //   t.Field("pointToAdd", &NodesPath::pointToAdd).Range(1, 64)
+  TypeBuilder& Range(double lo, double hi) {
+    FieldInfo& f = _type._fields.back();
+    if (!f.checkRange) {
+      detail::ReportRegistrationError(_type._name + "." + f.name + ": a range is only for numbers");
+      return *this;
+    }
+    f.hasRange = true;
+    f.rangeMin = lo;
+    f.rangeMax = hi;
+    return *this;
+  }
+
+  // The object (or template) that the field registered last refers to must carry a C: a template stripped of
+  // what its users look up is refused at load instead of failing when it is first used.
+  template <class C>
+  TypeBuilder& Requires() {
+    _type._fields.back().requiredComponents.push_back(typeid(C));
     return *this;
   }
 

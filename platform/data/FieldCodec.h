@@ -3,14 +3,15 @@
 // Supported: bool, int, float, double, std::string, Vec2, Vec3, Vec4, Quat (as Euler degrees), Color,
 // Color32, enums (as numbers, or names when EnumNames is specialised), Ref<SceneObject>, Ref<Transform>,
 // Ref<AnyComponent>, std::vector of any of these, and records (structs with a static Reflect(RecordBuilder&)).
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Color.h"
 #include "platform/core/Math.h"
+#include "platform/data/JsonText.h"
 #include "platform/data/LoadContext.h"
 #include "platform/scene/Ref.h"
 
@@ -42,10 +43,17 @@ struct EnumNames {
 };
 
 namespace detail {
+// Integers must fit the field's type (no silent wrap) and numbers the float range (no silent infinity).
+bool NumberFits(const Json& j, bool integral, double lowest, double highest);
 template <class V>
 bool ReadNumber(const Json& j, V& out, LoadContext& ctx, const char* what) {
   if (!j.is_number() || (std::is_integral_v<V> && !j.is_number_integer())) {
-    ctx.Error(std::string("expected ") + what + ", got " + j.dump());
+    ctx.Error(std::string("expected ") + what + ", got " + JsonText::Excerpt(j));
+    return false;
+  }
+  if (!NumberFits(j, std::is_integral_v<V>, static_cast<double>(std::numeric_limits<V>::lowest()),
+                  static_cast<double>(std::numeric_limits<V>::max()))) {
+    ctx.Error(JsonText::Excerpt(j) + " does not fit " + (std::is_integral_v<V> ? "a 32-bit integer" : "a float"));
     return false;
   }
   out = j.get<V>();
@@ -59,7 +67,8 @@ struct FieldCodec<bool> {
   static std::string TypeName() { return "bool"; }
   static void Read(const Json& j, bool& v, LoadContext& ctx) {
     if (j.is_boolean()) v = j.get<bool>();
-    else ctx.Error("expected true or false, got " + j.dump());
+    else
+      ctx.Error("expected true or false, got " + JsonText::Excerpt(j));
   }
   static Json Write(const bool& v, const WriteContext&) { return v; }
   static void Remap(bool&, const RefRemap&) {}
@@ -80,7 +89,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static std::string TypeName() { return "enum"; }
   static void Read(const Json& j, E& v, LoadContext& ctx) {
     if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<int>());
+      int n = 0;
+      if (detail::ReadNumber(j, n, ctx, "an enum value")) v = static_cast<E>(n);
       return;
     }
     if (j.is_string()) {
@@ -92,7 +102,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     std::string names;
     for (auto& [n, value] : EnumNames<E>::Get()) names += (names.empty() ? "" : ", ") + n;
-    ctx.Error("expected an enum value" + (names.empty() ? std::string() : " (" + names + ")") + ", got " + j.dump());
+    ctx.Error("expected an enum value" + (names.empty() ? std::string() : " (" + names + ")") + ", got " +
+              JsonText::Excerpt(j));
   }
   static Json Write(const E& v, const WriteContext&) {
     for (auto& [n, value] : EnumNames<E>::Get())
@@ -107,7 +118,8 @@ struct FieldCodec<std::string> {
   static std::string TypeName() { return "string"; }
   static void Read(const Json& j, std::string& v, LoadContext& ctx) {
     if (j.is_string()) v = j.get<std::string>();
-    else ctx.Error("expected a string, got " + j.dump());
+    else
+      ctx.Error("expected a string, got " + JsonText::Excerpt(j));
   }
   static Json Write(const std::string& v, const WriteContext&) { return v; }
   static void Remap(std::string&, const RefRemap&) {}
@@ -183,7 +195,8 @@ struct FieldCodec<Ref<T>> {
       return;
     }
     if (!j.is_string()) {
-      ctx.Error("expected a reference path (\"/Object\", \"Child\", \"#Template\") or null, got " + j.dump());
+      ctx.Error("expected a reference path (\"/Object\", \"Child\", \"#Template\") or null, got " +
+                JsonText::Excerpt(j));
       return;
     }
     Ref<T>* slot = &v;
@@ -223,7 +236,7 @@ struct FieldCodec<std::vector<V>> {
   static std::string TypeName() { return "list of " + FieldCodec<V>::TypeName(); }
   static void Read(const Json& j, std::vector<V>& v, LoadContext& ctx) {
     if (!j.is_array()) {
-      ctx.Error("expected a list, got " + j.dump());
+      ctx.Error("expected a list, got " + JsonText::Excerpt(j));
       return;
     }
     // Sized once so that references still to resolve keep pointing at the right elements.
@@ -283,7 +296,7 @@ struct FieldCodec<R> {
   static std::string TypeName() { return "record"; }
   static void Read(const Json& j, R& v, LoadContext& ctx) {
     if (!j.is_object()) {
-      ctx.Error("expected an object, got " + j.dump());
+      ctx.Error("expected an object, got " + JsonText::Excerpt(j));
       return;
     }
     const std::string field = ctx.field;

@@ -1,15 +1,18 @@
 #include "platform/data/SceneLoader.h"
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/data/JsonText.h"
 #include "platform/data/LoadContext.h"
 #include "platform/data/Validation.h"
 #include "platform/scene/Runtime.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace eng {
 
@@ -29,24 +32,25 @@ std::map<std::string, Ref<SceneObject>>& TemplateCache() {
   return cache;
 }
 
+// Scene and template files are small; a cap keeps a wrong path (a device, a huge log) from filling memory.
+constexpr size_t kMaxDataFileBytes = 16u << 20;
+constexpr size_t kMaxNameLength = 200;
+constexpr float kMaxCoordinate = 100000.0f;
+constexpr float kMaxScale = 10000.0f;
+
 bool ReadJsonFile(const std::string& path, Json& out, std::vector<std::string>& errors) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    errors.push_back(path + ": cannot open the file");
+  std::string text, error;
+  const FileReadStatus status = AtomicFile::Read(path, text, error, kMaxDataFileBytes);
+  if (status == FileReadStatus::Missing) {
+    errors.push_back(path + ": cannot open the file (it does not exist)");
     return false;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  out = Json::parse(buffer.str(), nullptr, false);
-  if (out.is_discarded()) {
-    // Parse again for the position of the first error.
-    try {
-      (void)Json::parse(buffer.str());
-    } catch (const Json::parse_error& e) {
-      errors.push_back(path + ": not valid JSON: " + e.what());
-      return false;
-    }
-    errors.push_back(path + ": not valid JSON");
+  if (status != FileReadStatus::Ok) {
+    errors.push_back(path + ": cannot read the file: " + error);
+    return false;
+  }
+  if (!JsonText::Parse(text, out, error)) {
+    errors.push_back(path + ": not valid JSON: " + error);
     return false;
   }
   return true;
@@ -108,6 +112,8 @@ class Builder {
     _ctx.objectPath = path;
     _ctx.field.clear();
     if (name.empty()) _ctx.Error("every object needs a \"name\" (a string)");
+    else if (const std::string why = BadName(name); !why.empty())
+      _ctx.Error("the name " + JsonText::Excerpt(Json(name)) + " " + why);
     static const std::set<std::string> kKeys = {"name", "tag", "active", "position", "rotation", "scale",
                                                  "rect", "components", "children", "templates", "scene",
                                                  "comment"};
@@ -128,11 +134,11 @@ class Builder {
     ReadField(j, "active", active);
     o.SetActive(active);
     Vec3 v(0.0f);
-    if (ReadField(j, "position", v)) o.transform().SetLocalPosition(v);
+    if (ReadField(j, "position", v) && WithinWorld("position", v, kMaxCoordinate)) o.transform().SetLocalPosition(v);
     Quat q = QuatIdentity();
     if (ReadField(j, "rotation", q)) o.transform().SetLocalRotation(q);
     Vec3 s(1.0f);
-    if (ReadField(j, "scale", s)) o.transform().SetLocalScale(s);
+    if (ReadField(j, "scale", s) && WithinWorld("scale", s, kMaxScale)) o.transform().SetLocalScale(s);
     if (j.contains("rect")) ReadRect(j["rect"], o.transform().rect);
 
     if (j.contains("components")) {
@@ -151,10 +157,31 @@ class Builder {
         _ctx.field = "children";
         _ctx.Error("expected a list of objects");
       } else {
-        for (const Json& c : children) BuildObject(c, &o.transform(), path);
+        std::set<std::string> names;
+        for (const Json& c : children)
+          if (SceneObject* child = BuildObject(c, &o.transform(), path)) RefuseSecond(names, *child, path);
       }
     }
     return &o;
+  }
+
+  // Paths name objects by their names, so a name must be usable as one step of a path.
+  static std::string BadName(const std::string& name) {
+    if (name.size() > kMaxNameLength) return "is longer than " + std::to_string(kMaxNameLength) + " characters";
+    if (name == "." || name == "..") return "is a path step, not a name";
+    for (unsigned char ch : name) {
+      if (ch == '/') return "holds a '/', which separates the steps of a path";
+      if (ch < 0x20 || ch == 0x7f) return "holds a control character";
+    }
+    return {};
+  }
+
+  // Two siblings of one name make every path and find by that name pick one of them silently.
+  void RefuseSecond(std::set<std::string>& names, const SceneObject& object, const std::string& parentPath) {
+    if (object.name.empty() || names.insert(object.name).second) return;
+    _ctx.objectPath = parentPath.empty() ? "/" : parentPath;
+    _ctx.field.clear();
+    _ctx.Error("two objects here are named '" + object.name + "'; siblings need names of their own");
   }
 
   // Resolves every reference read so far. `scope` holds the roots that absolute paths start from.
@@ -209,6 +236,17 @@ class Builder {
     return _ctx.errors.size() == before;
   }
 
+  // A float world keeps its centimetres within about 100 km; what lies further is a typing error.
+  bool WithinWorld(const char* key, const Vec3& v, float limit) {
+    if (std::abs(v.x) <= limit && std::abs(v.y) <= limit && std::abs(v.z) <= limit) return true;
+    _ctx.field = key;
+    char text[160];
+    std::snprintf(text, sizeof text, "(%.6g, %.6g, %.6g) is beyond %.6g on an axis", v.x, v.y, v.z, limit);
+    _ctx.Error(text);
+    _ctx.field.clear();
+    return false;
+  }
+
   void ReadRect(const Json& r, RectData& rect) {
     _ctx.field = "rect";
     if (!r.is_object()) {
@@ -252,6 +290,13 @@ class Builder {
       _ctx.Error("component type '" + typeName + "' is abstract");
       return;
     }
+    // The game looks components up by type: a second one of a type would be silently ignored, or doubled.
+    for (const auto& existing : o.components())
+      if (&existing->type() == type) {
+        _ctx.field = "type";
+        _ctx.Error("a second " + typeName + " on one object; an object holds one component of each type");
+        return;
+      }
     Component& c = o.AddComponent(*type);
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
@@ -267,9 +312,29 @@ class Builder {
         _ctx.Error("unknown field of " + typeName);
         continue;
       }
+      const size_t errorsBefore = _ctx.errors.size();
+      const size_t refsBefore = _ctx.pendingRefs.size();
       f->read(c, it.value(), _ctx);
+      if (_ctx.errors.size() != errorsBefore) continue;
+      if (f->hasRange) {
+        const std::string outside = f->checkRange(c, f->rangeMin, f->rangeMax);
+        if (!outside.empty()) _ctx.Error(outside);
+      }
+      if (!f->requiredComponents.empty())
+        for (size_t r = refsBefore; r < _ctx.pendingRefs.size(); ++r) RequireComponents(_ctx.pendingRefs[r], *f);
     }
     _ctx.field.clear();
+  }
+
+  // What a component will look up on the object or template a field names must be there.
+  static void RequireComponents(LoadContext::PendingRef& ref, const FieldInfo& field) {
+    ref.assign = [assign = std::move(ref.assign), &field](SceneObject& target) -> std::string {
+      for (const std::type_index& t : field.requiredComponents) {
+        const ComponentType& type = ComponentRegistry::ForType(t, t.name());
+        if (!FindComponentOfType(target, type)) return "has no " + type.name() + " component, which it needs";
+      }
+      return assign(target);
+    };
   }
 
   SceneObject* Resolve(const std::string& path, SceneObject* from, const std::vector<SceneObject*>& scope) {
@@ -367,8 +432,12 @@ LoadResult BuildScene(const Json& data, const std::string& label, const std::str
   if (!data.contains("objects") || !data["objects"].is_array()) {
     b.errors().push_back(label + ": objects: expected a list of objects");
   } else {
+    std::set<std::string> names;
     for (const Json& o : data["objects"])
-      if (SceneObject* r = b.BuildObject(o, nullptr, "")) roots.push_back(r);
+      if (SceneObject* r = b.BuildObject(o, nullptr, "")) {
+        roots.push_back(r);
+        b.RefuseSecond(names, *r, "");
+      }
   }
   b.ResolveReferences(roots);
   if (b.errors().empty() && result.errors.empty()) b.Validate(roots);

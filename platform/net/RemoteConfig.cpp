@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
+#include "platform/data/JsonText.h"
 #include "platform/net/HttpRequest.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/net/WebHttpRequest.h"
@@ -40,7 +41,7 @@ std::mutex& UrlMutex() {
   static std::mutex m;
   return m;
 }
-std::string& UrlOverride() {
+std::string& OverrideSlot() {
   static std::string url;
   return url;
 }
@@ -77,13 +78,18 @@ RemoteConfig& RemoteConfig::Shared() {
 
 void RemoteConfig::SetUrlOverride(std::string url) {
   std::lock_guard<std::mutex> lock(UrlMutex());
-  UrlOverride() = std::move(url);
+  OverrideSlot() = std::move(url);
+}
+
+std::string RemoteConfig::UrlOverride() {
+  std::lock_guard<std::mutex> lock(UrlMutex());
+  return OverrideSlot();
 }
 
 std::string RemoteConfig::Url() {
   {
     std::lock_guard<std::mutex> lock(UrlMutex());
-    if (!UrlOverride().empty()) return UrlOverride();
+    if (!OverrideSlot().empty()) return OverrideSlot();
   }
   return SettingsStore::GetString(kUrlSetting, "");
 }
@@ -165,13 +171,7 @@ RemoteConfig::Outcome RemoteConfig::Run(HttpRequest& request, const std::string&
     } else if (r.status < 200 || r.status >= 300) {
       failure = "the server answered HTTP " + std::to_string(r.status);
     } else {
-      try {
-        answer = Json::parse(r.body);
-        failure = answer.is_object() ? "" : std::string("the answer is a JSON ") + answer.type_name() +
-                                                ", not an object";
-      } catch (const Json::exception& e) {
-        failure = std::string("the answer is not JSON (") + e.what() + ")";
-      }
+      ParseAnswer(r.body, answer, failure);
     }
     if (failure.empty()) {
       out.origin = ConfigOrigin::Remote;
@@ -199,22 +199,36 @@ RemoteConfig::Outcome RemoteConfig::Run(HttpRequest& request, const std::string&
   return out;
 }
 
+bool RemoteConfig::ParseAnswer(const std::string& body, Json& values, std::string& error) {
+  Json answer;
+  if (!JsonText::Parse(body, answer, error)) {
+    error = "the answer is not JSON (" + error + ")";
+    return false;
+  }
+  if (!answer.is_object()) {
+    error = std::string("the answer is a JSON ") + answer.type_name() + ", not an object";
+    return false;
+  }
+  values = std::move(answer);
+  error.clear();
+  return true;
+}
+
 void RemoteConfig::ReadCache(const std::string& cachePath, Outcome& out) {
   if (cachePath.empty()) return;
   std::string text, error;
   const FileReadStatus status = AtomicFile::Read(cachePath, text, error, 4u << 20);
   if (status == FileReadStatus::Missing) return;
   if (status == FileReadStatus::Ok) {
-    try {
-      Json cache = Json::parse(text);
-      if (cache.is_object() && cache.contains("configs") && cache["configs"].is_object()) {
-        out.origin = ConfigOrigin::Cached;
-        out.values = std::move(cache["configs"]);
-        return;
-      }
+    Json cache;
+    if (!JsonText::Parse(text, cache, error)) {
+      error = "bad JSON: " + error;
+    } else if (cache.is_object() && cache.contains("configs") && cache["configs"].is_object()) {
+      out.origin = ConfigOrigin::Cached;
+      out.values = std::move(cache["configs"]);
+      return;
+    } else {
       error = "no \"configs\" object";
-    } catch (const Json::exception& e) {
-      error = std::string("bad JSON: ") + e.what();
     }
   }
   std::string keepError;

@@ -53,6 +53,7 @@ class RemoteConfig {
 
   // An empty URL goes back to the setting.
   static void SetUrlOverride(std::string url);
+  static std::string UrlOverride();
   static std::string Url();
 
   void SetOptions(const RemoteConfigOptions& options) { _options = options; }
@@ -73,9 +74,17 @@ class RemoteConfig {
   bool HasKey(const std::string& key) const;
   std::vector<std::string> Keys() const;
   ConfigOrigin Origin() const { return _origin; }
+  // Values as if an answer had brought them (tools, fuzzing): the getters read them, nothing is cached.
+  void SetValues(nlohmann::json values, ConfigOrigin origin = ConfigOrigin::Remote) {
+    _values = values.is_object() ? std::move(values) : nlohmann::json::object();
+    _origin = origin;
+  }
   const nlohmann::json& Values() const { return _values; }
 
   static std::string CachePath();
+
+  // The reader of a server's answer: a JSON object of keys. False with `error` saying what is wrong.
+  static bool ParseAnswer(const std::string& body, nlohmann::json& values, std::string& error);
 
  private:
   struct Fetch;

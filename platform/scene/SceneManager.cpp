@@ -232,9 +232,12 @@ void SceneManager::Build(AsyncOperation& op) {
   op._progress = 1.0f;
 }
 
+Event<AsyncOperation&> SceneManager::loadFailed;
+
 void SceneManager::Complete(AsyncOperation& op) {
   op._done = true;
   op._notified = true;
+  if (op._failed) loadFailed.Invoke(op);
   op.completed.Invoke(op);
 }
 

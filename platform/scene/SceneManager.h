@@ -98,6 +98,10 @@ class SceneManager {
   static bool SetActiveScene(std::string_view name);
   static bool SetActiveScene(Scene* scene);
 
+  // Raised for every load that completes as failed, before its own handlers: a frontend ends a run whose
+  // next scene cannot load rather than wait on it for ever.
+  static Event<AsyncOperation&> loadFailed;
+
   // Once per frame, after the stepped routines. Further calls in the same frame do nothing.
   static void Advance();
 

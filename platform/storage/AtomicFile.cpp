@@ -65,7 +65,8 @@ bool Exists(const std::string& path) {
 FileReadStatus AtomicFile::Read(const std::string& path, std::string& text, std::string& error,
                                 size_t maxBytes) {
   text.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK opening a FIFO waits for a writer; what is not a regular file is refused below anyway.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return FileReadStatus::Missing;
     error = Errno("cannot open");
@@ -73,7 +74,12 @@ FileReadStatus AtomicFile::Read(const std::string& path, std::string& text, std:
   }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "not a regular file";
+    error = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+    ::close(fd);
+    return FileReadStatus::Failed;
+  }
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    error = "larger than " + std::to_string(maxBytes) + " bytes";
     ::close(fd);
     return FileReadStatus::Failed;
   }

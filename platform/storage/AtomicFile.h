@@ -11,7 +11,8 @@ enum class FileReadStatus { Ok, Missing, Failed };
 
 class AtomicFile {
  public:
-  // Reads the whole file into `text`. A file larger than `maxBytes` fails. On failure `error` says why.
+  // Reads the whole file into `text`. A file larger than `maxBytes` fails, and so does anything that is not a
+  // regular file (a FIFO, a device, a folder), without waiting on it. On failure `error` says why.
   static FileReadStatus Read(const std::string& path, std::string& text, std::string& error,
                              size_t maxBytes = 16u << 20);
   // Creates missing folders on the way. On failure the target is untouched and `error` says why.

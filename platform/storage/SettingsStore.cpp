@@ -2,9 +2,9 @@
 
 #include <limits>
 #include <mutex>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/data/JsonText.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileSettingsBackend.h"
 #include "platform/storage/MemorySettingsBackend.h"
@@ -12,12 +12,12 @@
 namespace eng {
 namespace {
 
-using Json = nlohmann::json;
-
 struct StoreState {
   std::recursive_mutex mutex;
   std::unique_ptr<SettingsBackend> backend = std::make_unique<FileSettingsBackend>();
   Json values = Json::object();
+  // Entries of the file that are not an int or a string: written back as they were, never read.
+  Json aside = Json::object();
   bool loaded = false;
   bool lastWriteFailed = false;
 };
@@ -33,44 +33,35 @@ const char* TypeName(const Json& v) {
   return v.type_name();
 }
 
-// Empty when the text is a usable settings map, else what is wrong with it.
-std::string Parse(const std::string& text, Json& out) {
-  Json parsed;
-  try {
-    parsed = Json::parse(text);
-  } catch (const Json::exception& e) {
-    return std::string("bad JSON: ") + e.what();
+// Empty when the entry can be read as an int or a string, else what it holds.
+std::string Unusable(const Json& v) {
+  if (v.is_string()) return {};
+  if (v.is_number_integer()) {
+    const bool fits = v.is_number_unsigned()
+                          ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                          : (v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                             v.get<int64_t>() <= std::numeric_limits<int>::max());
+    return fits ? std::string() : JsonText::Excerpt(v) + ", outside the int range";
   }
-  if (!parsed.is_object()) return std::string("the top level is ") + parsed.type_name() + ", not an object";
-  for (auto it = parsed.begin(); it != parsed.end(); ++it) {
-    const Json& v = it.value();
-    if (v.is_string()) continue;
-    if (v.is_number_integer()) {
-      const bool fits = v.is_number_unsigned()
-                            ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
-                            : (v.get<int64_t>() >= std::numeric_limits<int>::min() &&
-                               v.get<int64_t>() <= std::numeric_limits<int>::max());
-      if (fits) continue;
-      return "key \"" + it.key() + "\" holds " + v.dump() + ", outside the int range";
-    }
-    return "key \"" + it.key() + "\" holds " + std::string(v.type_name()) + ", not an int or a string";
-  }
-  out = std::move(parsed);
-  return {};
+  return std::string(v.is_number_float() ? "a float" : v.type_name()) + " (" + JsonText::Excerpt(v, 40) + ")";
 }
 
 void LoadLocked(StoreState& s) {
   s.loaded = true;
   s.values = Json::object();
+  s.aside = Json::object();
   s.lastWriteFailed = false;
   std::string text, error;
   const FileReadStatus status = s.backend->Load(text, error);
   if (status == FileReadStatus::Missing) return;
   std::string keepError;
   if (status == FileReadStatus::Ok) {
-    error = Parse(text, s.values);
-    if (error.empty()) return;
-    s.values = Json::object();
+    if (SettingsStore::ParseText(text, s.values, s.aside, error)) {
+      for (auto it = s.aside.begin(); it != s.aside.end(); ++it)
+        Log::Error("settings: " + s.backend->Where() + ": key \"" + it.key() + "\" holds " + Unusable(it.value()) +
+                   ", not an int or a string; set aside (kept in the file, not used)");
+      return;
+    }
     // Move it aside first: the next write would otherwise replace what may still be recovered by hand.
     const std::string keptAs = s.backend->KeepBroken(keepError);
     std::string line = "settings: " + s.backend->Where() + " is broken (" + error + "); ";
@@ -91,7 +82,10 @@ void EnsureLoaded(StoreState& s) {
 
 bool SaveLocked(StoreState& s) {
   std::string error;
-  if (s.backend->Store(s.values.dump(2) + "\n", error)) {
+  Json all = s.values;
+  for (auto it = s.aside.begin(); it != s.aside.end(); ++it)
+    if (!all.contains(it.key())) all[it.key()] = it.value();
+  if (s.backend->Store(all.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", error)) {
     s.lastWriteFailed = false;
     return true;
   }
@@ -102,6 +96,25 @@ bool SaveLocked(StoreState& s) {
 }
 
 }  // namespace
+
+bool SettingsStore::ParseText(const std::string& text, Json& values, Json& aside, std::string& error) {
+  Json parsed;
+  if (!JsonText::Parse(text, parsed, error)) {
+    error = "bad JSON: " + error;
+    return false;
+  }
+  if (!parsed.is_object()) {
+    error = std::string("the top level is ") + parsed.type_name() + ", not an object";
+    return false;
+  }
+  values = Json::object();
+  aside = Json::object();
+  for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+    Json& into = Unusable(it.value()).empty() ? values : aside;
+    into[it.key()] = std::move(it.value());
+  }
+  return true;
+}
 
 int SettingsStore::GetInt(const std::string& key, int defaultValue) {
   StoreState& s = State();
@@ -123,6 +136,7 @@ void SettingsStore::SetInt(const std::string& key, int value) {
   // The game rewrites the same values often (the level, the ad settings); spare the disk.
   if (auto it = s.values.find(key); it != s.values.end() && *it == Json(value) && !s.lastWriteFailed) return;
   s.values[key] = value;
+  s.aside.erase(key);
   SaveLocked(s);
 }
 
@@ -146,6 +160,7 @@ void SettingsStore::SetString(const std::string& key, const std::string& value) 
   // The game rewrites the same values often (the level, the ad settings); spare the disk.
   if (auto it = s.values.find(key); it != s.values.end() && *it == Json(value) && !s.lastWriteFailed) return;
   s.values[key] = value;
+  s.aside.erase(key);
   SaveLocked(s);
 }
 
@@ -160,7 +175,8 @@ void SettingsStore::DeleteKey(const std::string& key) {
   StoreState& s = State();
   std::lock_guard lock(s.mutex);
   EnsureLoaded(s);
-  if (s.values.erase(key) > 0) SaveLocked(s);
+  const size_t erased = s.values.erase(key) + s.aside.erase(key);
+  if (erased > 0) SaveLocked(s);
 }
 
 void SettingsStore::DeleteAll() {
@@ -168,6 +184,7 @@ void SettingsStore::DeleteAll() {
   std::lock_guard lock(s.mutex);
   EnsureLoaded(s);
   s.values = Json::object();
+  s.aside = Json::object();
   SaveLocked(s);
 }
 

@@ -4,10 +4,13 @@
 // Every Set and DeleteKey writes through at once (the game makes only a handful of writes, and a value must
 // survive the game being killed right after). Writes are crash-safe: see AtomicFile. A file that cannot be
 // used is logged as an error naming it and what is wrong, moved aside as "settings.json.broken-<time>", and
-// the store starts from defaults.
+// the store starts from defaults. A readable file with some entries that are neither an int nor a string
+// (a float, a bool, a list) keeps every other entry; those few are logged, set aside and written back as they
+// were, so nothing in the file is lost.
 //
 // The store is loaded on first use. Reload() forgets the in-memory map and reads the backend again.
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,10 @@ class SettingsStore {
   static void SetBackend(std::unique_ptr<SettingsBackend> backend);
   // Shorthand for SetBackend with a fresh, empty in-memory backend.
   static void UseMemory();
+
+  // The reader of the stored text: the usable entries go to `values`, the others to `aside`. False, with
+  // `error` naming the line and column, when the text is not a JSON object at all.
+  static bool ParseText(const std::string& text, nlohmann::json& values, nlohmann::json& aside, std::string& error);
 };
 
 }  // namespace eng

@@ -12,6 +12,8 @@
 #include "ads/RequestRewardeAdsAlt.h"
 #include "platform/adkit/AltAdKit.h"
 #include "platform/adkit/PrimaryAdKit.h"
+#include "platform/core/Log.h"
+#include "platform/net/RemoteConfig.h"
 
 using namespace ads_test;
 using eng::AdKitSim;
@@ -132,6 +134,17 @@ TEST_F(AdsGameMobileTest, AdsOffTouchesNoKit) {
   EXPECT_FALSE(eng::AltAdKit::IsInitialized());
   EXPECT_EQ(AdKitSim::PendingJobs(), 0);
   EXPECT_FALSE(AdKitSim::Screen().showing);
+}
+
+// --remote-config on a scene whose ads are not in remote mode would do nothing: the game says so.
+TEST_F(AdsGameMobileTest, ARemoteConfigUrlOutsideRemoteModeIsSaidToBeUnused) {
+  eng::RemoteConfig::SetUrlOverride("https://config.example/throng");
+  eng::LogCapture log;
+  MakeAds([](AdsGameMobile& a) { a.enableAds = false; });
+  eng::RemoteConfig::SetUrlOverride("");
+  EXPECT_TRUE(log.Contains("--remote-config https://config.example/throng is not used"))
+      << testing::PrintToString(log.Texts());
+  EXPECT_TRUE(log.Contains("useRemoteAds is false"));
 }
 
 TEST_F(AdsGameMobileTest, ShowAdsGoesToTheLiveComponentOnly) {

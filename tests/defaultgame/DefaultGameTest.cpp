@@ -2,6 +2,8 @@
 // names what is missing, and seeded levels played headless come to an end, the same way every time, with
 // nothing of one level left in the next.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,8 +12,6 @@
 #include <map>
 #include <regex>
 #include <set>
-
-#include <unistd.h>
 
 #include "combat/EnemySpawner.h"
 #include "combat/Enjured.h"
@@ -413,6 +413,64 @@ TEST(Headless, ARunEndsAfterItsLevelsAndABrokenSceneEndsItAtOnce) {
       EXPECT_NE(err.find(c.says), std::string::npos) << err;
     }
   }
+}
+
+// What ./play runs without a display: Loading loads Game in the background. A Game (or one of its templates)
+// that the loader refuses must end the run with the loader's error, with or without --frames.
+TEST(Headless, AStartSceneThatCannotLoadEndsTheRunWithTheLoadersError) {
+  namespace fs = std::filesystem;
+  const fs::path assets = fs::temp_directory_path() / ("throng-broken-assets-" + std::to_string(::getpid()));
+  fs::remove_all(assets);
+  fs::copy(test::SourcePath("assets"), assets, fs::copy_options::recursive);
+  std::ofstream(assets / "templates" / "agent.json", std::ios::trunc) << R"({"name": "Agent", "scale": [1e400, 1, 1]})";
+  const char* before = std::getenv("THRONG_ASSETS");
+  const std::string saved = before ? before : "";
+  ::setenv("THRONG_ASSETS", assets.c_str(), 1);
+  for (const long long frames : {0LL, 5000LL}) {
+    SCOPED_TRACE(frames);
+    Options options;
+    options.headless = true;
+    options.autoplay = true;
+    options.offline = true;
+    options.levels = 1;
+    options.frames = frames;
+    options.seed = 3;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = RunHeadless(options);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1) << err;
+    EXPECT_EQ(out.find("level 1:"), std::string::npos) << out;
+    EXPECT_NE(err.find("throng: scene 'Game' did not load"), std::string::npos) << err;
+    EXPECT_NE(err.find("agent.json: not valid JSON: line 1, column 29: number overflow"), std::string::npos) << err;
+  }
+  if (before)
+    ::setenv("THRONG_ASSETS", saved.c_str(), 1);
+  else
+    ::unsetenv("THRONG_ASSETS");
+  fs::remove_all(assets);
+}
+
+// --scene on a FIFO would wait for a writer for ever, on /dev/zero it would read until memory runs out.
+TEST(Headless, ASceneThatIsNotAFileIsRefusedAtOnce) {
+  const std::string fifo =
+      (std::filesystem::temp_directory_path() / ("throng-fifo-" + std::to_string(::getpid()))).string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& scene : {fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(scene);
+    Options options;
+    options.headless = true;
+    options.offline = true;
+    options.levels = 1;
+    options.scene = scene;
+    testing::internal::CaptureStderr();
+    const int code = RunHeadless(options);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.find(scene + ": cannot read the file: not a regular file"), std::string::npos) << err;
+  }
+  ::unlink(fifo.c_str());
 }
 
 }  // namespace

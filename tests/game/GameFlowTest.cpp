@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -120,6 +121,29 @@ TEST(GameReset, WithoutSubscribersOnlyTheFlagsClear) {
   EXPECT_FALSE(gm.isWon || gm.isLost || gm.onfinishLine || gm.isGameStart);
   EXPECT_EQ(gm.ActiveLevel(), 2);
   EXPECT_EQ(gm.ScoreAchived(), 5);
+}
+
+// The stored level is outside data: an edited or old file must not make the next level wrap or go below 1.
+TEST(GameReset, TheLevelStaysInRangeWhateverIsStored) {
+  struct Case {
+    int stored;
+    int read;
+    int next;
+  };
+  const Case cases[] = {
+      {2147483647, 2147483647, 2147483647}, {2147483646, 2147483646, 2147483647}, {0, 1, 2}, {-5, 1, 2}, {41, 41, 42}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    SettingsStore::UseMemory();
+    SettingsStore::SetInt("Level", c.stored);
+    Runtime rt;
+    GameManager& gm = rt.CreateObject("GameManager").AddComponent<GameManager>();
+    EXPECT_EQ(gm.ActiveLevel(), c.read);
+    gm.NextLevel();
+    EXPECT_EQ(SettingsStore::GetInt("Level"), c.next);
+    gm.AddLevel();
+    EXPECT_EQ(gm.ActiveLevel(), std::min(c.next + 1LL, 2147483647LL));
+  }
 }
 
 TEST_F(GameFlow, OperationsAreReachableByNameFromDataAndTools) {

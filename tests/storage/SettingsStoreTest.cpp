@@ -202,11 +202,8 @@ TEST_F(SettingsStoreTest, BrokenFileIsLoggedKeptAsideAndDefaultsUsed) {
       {"binary junk", std::string("\x00\xff\x13", 3), "bad JSON"},
       {"array at the top", "[1, 2]", "top level is array"},
       {"string at the top", R"("Level")", "top level is string"},
-      {"float value", R"({"Level": 2.5})", R"(key "Level" holds number)"},
-      {"bool value", R"({"Level": 3, "EnableAds": true})", R"(key "EnableAds" holds boolean)"},
-      {"null value", R"({"Level": null})", R"(key "Level" holds null)"},
-      {"nested object", R"({"Level": {"v": 1}})", R"(key "Level" holds object)"},
-      {"int out of range", R"({"Level": 4294967296})", "outside the int range"},
+      {"number beyond the double range", R"({"Level": 1e400})", "line 1, column 11"},
+      {"nested too deep", std::string(5000, '[') + std::string(5000, ']'), "nested deeper than"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,6 +234,51 @@ TEST_F(SettingsStoreTest, BrokenFileIsLoggedKeptAsideAndDefaultsUsed) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(FolderEntries(Folder()).size(), 2u);
     EXPECT_EQ(ReadFile(Folder() + "/" + entries[0]), c.text);
+  }
+}
+
+// One entry the game cannot read must not cost the others (the level above all): it is logged, left out of
+// the map and written back untouched with the next save.
+TEST_F(SettingsStoreTest, UnreadableEntriesAreSetAsideAndTheOthersKept) {
+  struct Case {
+    const char* name;
+    const char* entry;
+    const char* what;
+  };
+  const std::vector<Case> cases = {
+      {"float", R"("Volume": 0.5)", R"(key "Volume" holds a float)"},
+      {"bool", R"("Volume": true)", R"(key "Volume" holds boolean)"},
+      {"null", R"("Volume": null)", R"(key "Volume" holds null)"},
+      {"list", R"("Volume": [1, 2])", R"(key "Volume" holds array)"},
+      {"object", R"("Volume": {"v": 1})", R"(key "Volume" holds object)"},
+      {"int out of range", R"("Volume": 4294967296)", "outside the int range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : std::filesystem::directory_iterator(Folder())) std::filesystem::remove(e.path());
+    WriteFile(SettingsFile(), std::string(R"({"Level": 5, )") + c.entry + R"(, "Name": "ab"})");
+
+    LogCapture log;
+    SettingsStore::Reload();
+    EXPECT_EQ(SettingsStore::GetInt("Level", 1), 5);
+    EXPECT_EQ(SettingsStore::GetString("Name"), "ab");
+    EXPECT_FALSE(SettingsStore::HasKey("Volume"));
+    EXPECT_EQ(SettingsStore::GetInt("Volume", 9), 9);
+    ASSERT_EQ(log.Count(LogLevel::Error), 1) << testing::PrintToString(log.Texts());
+    const std::string line = log.Lines().front().text;
+    EXPECT_NE(line.find(SettingsFile()), std::string::npos) << line;
+    EXPECT_NE(line.find(c.what), std::string::npos) << line;
+    EXPECT_EQ(FolderEntries(Folder()).size(), 1u);
+
+    // The next save keeps the set-aside entry as it was; setting the key replaces it.
+    SettingsStore::SetInt("Level", 6);
+    const std::string entryKey = "Volume";
+    const auto written = nlohmann::json::parse(ReadFile(SettingsFile()));
+    EXPECT_EQ(written["Level"], 6);
+    EXPECT_EQ(written["Volume"], nlohmann::json::parse(std::string("{") + c.entry + "}")["Volume"]);
+    SettingsStore::SetInt(entryKey, 3);
+    SettingsStore::Reload();
+    EXPECT_EQ(SettingsStore::GetInt(entryKey), 3);
   }
 }
 
@@ -302,3 +344,17 @@ TEST(SettingsStoreMemoryTest, MemoryBackendKeepsFilesUntouchedAndHandlesBrokenTe
 }
 
 }  // namespace
+
+// A FIFO or a device in the settings file's place must not hold up the start: it is refused at once.
+TEST_F(SettingsStoreTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(SettingsFile().c_str(), 0644), 0);
+  LogCapture log;
+  const auto start = std::chrono::steady_clock::now();
+  SettingsStore::Reload();
+  EXPECT_EQ(SettingsStore::GetInt("Level", 1), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_TRUE(log.Contains("not a regular file")) << testing::PrintToString(log.Texts());
+  SettingsStore::SetInt("Level", 4);
+  SettingsStore::Reload();
+  EXPECT_EQ(SettingsStore::GetInt("Level"), 4);
+}
