@@ -243,7 +243,6 @@ void Runtime::DestroyComponentNow(Component& c) {
   c._life->alive = false;
   if (c._indexInRuntime < _components.size() && _components[c._indexInRuntime] == &c)
     _components[c._indexInRuntime] = nullptr;
-  std::erase(_startQueue, &c);
   _componentsDirty = true;
   auto it = std::find_if(o._components.begin(), o._components.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != o._components.end()) o._components.erase(it);
@@ -279,7 +278,6 @@ void Runtime::DestroyNow(SceneObject& object) {
     }
     o->_life->alive = false;
   }
-  std::erase_if(_startQueue, [](Component* c) { return !c->_life->alive; });
   _componentsDirty = true;
   // Free children before parents so that no transform points at freed memory.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -298,8 +296,10 @@ void Runtime::OnHierarchyActiveChanged(SceneObject& root) {
   const bool parentActive = parent ? parent->gameObject()._activeInHierarchy : true;
   const bool nowActive = root._activeSelf && parentActive && !root._dormant;
   if (nowActive == root._activeInHierarchy) return;
-  if (nowActive) Wake(root);
-  else DisableTree(root);
+  if (nowActive)
+    Wake(root);
+  else
+    DisableTree(root);
 }
 
 void Runtime::Wake(SceneObject& o) {
@@ -341,7 +341,7 @@ void Runtime::EnableComponent(Component& c) {
   c._enableCalled = true;
   if (!c._started && !c._startQueued) {
     c._startQueued = true;
-    _startQueue.push_back(&c);
+    _startQueue.push_back(Ref<Component>(&c));
   }
   c.OnEnable();
 }
@@ -453,11 +453,13 @@ int Runtime::liveComponentCount() const {
 void Runtime::RunStarts() {
   // Start in creation order; objects created by a Start start in the same step.
   while (!_startQueue.empty()) {
-    std::vector<Component*> queued;
-    queued.swap(_startQueue);
-    std::stable_sort(queued.begin(), queued.end(), [](Component* a, Component* b) { return a->_serial < b->_serial; });
-    // A Start may destroy other components of the batch at once: hold them by handle.
-    std::vector<Ref<Component>> batch(queued.begin(), queued.end());
+    // Queued by handle: a component destroyed while queued simply drops out here, so destroying one costs
+    // nothing in the queue. A Start may destroy other components of the batch at once, too.
+    std::vector<Ref<Component>> batch;
+    batch.swap(_startQueue);
+    std::erase_if(batch, [](const Ref<Component>& c) { return !c; });
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](const Ref<Component>& a, const Ref<Component>& b) { return a->_serial < b->_serial; });
     for (const Ref<Component>& handle : batch) {
       Component* c = handle.Get();
       if (!c) continue;
@@ -475,8 +477,10 @@ void Runtime::RunUpdates(bool late) {
   for (size_t i = 0; i < count; ++i) {
     Component* c = _components[i];
     if (!c || !c->_started || !c->_enabled || !c->_object->_activeInHierarchy || !c->_life->alive) continue;
-    if (late) c->LateUpdate();
-    else c->Update();
+    if (late)
+      c->LateUpdate();
+    else
+      c->Update();
   }
 }
 

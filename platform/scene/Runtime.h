@@ -131,8 +131,8 @@ class Runtime {
   Scene* _persistent = nullptr;
   std::unique_ptr<Scene> _templatesOwner;
   Scene* _templates = nullptr;
-  std::vector<Component*> _components;  // creation order; null entries swept at the end of the frame
-  std::vector<Component*> _startQueue;
+  std::vector<Component*> _components;      // creation order; null entries swept at the end of the frame
+  std::vector<Ref<Component>> _startQueue;  // by handle: destroyed components drop out when it runs
   std::vector<Ref<SceneObject>> _pendingDestroy;
   std::vector<Ref<Component>> _pendingComponentDestroy;
   struct TimedDestroy {
