@@ -43,6 +43,7 @@ constexpr float kFiringFrom = 10.0f;
 constexpr int kSettleFrames = 120;
 constexpr int kMaxWaitFrames = 3000;
 constexpr int kTimedFrames = 180;
+constexpr int kSampleEvery = 10;
 const bool gFilter =
     !(std::getenv("THRONG_CONTACT_FILTER") && std::strcmp(std::getenv("THRONG_CONTACT_FILTER"), "off") == 0);
 
@@ -131,17 +132,20 @@ void CrowdFrame(benchmark::State& state) {
     for (int i = 0; i < kMaxWaitFrames && EnemyFollower::maxEmenyDistance < kFiringFrom; ++i) level.TimedFrame();
     for (int i = 0; i < kSettleFrames; ++i) level.TimedFrame();
     double total = 0.0;
+    int samples = 0;
     for (int i = 0; i < kTimedFrames; ++i) {
       const double ms = level.TimedFrame();
       total += ms;
       times.push_back(ms);
+      if (i % kSampleEvery) continue;  // counting walks the scene: a sample is enough
       bullets += level.liveBullets();
       pairs += static_cast<double>(level.pairs());
       enemies += level.liveEnemies();
+      ++samples;
     }
     state.SetIterationTime(total / 1000.0 / kTimedFrames);
   }
-  const double n = static_cast<double>(times.size());
+  const double n = static_cast<double>(times.size()) / kSampleEvery;
   row.median = Percentile(times, 0.5);
   row.p90 = Percentile(times, 0.9);
   row.bullets = bullets / n;

@@ -29,8 +29,9 @@ class Component {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base versions only note that the type has none, so the frame stops calling them.
+  virtual void Update() { _noUpdate = true; }
+  virtual void LateUpdate() { _noLateUpdate = true; }
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   // Called once after a scene or template is loaded from data (the editor's validation). Report data that
@@ -84,6 +85,8 @@ class Component {
   bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
   bool _started = false;
   bool _startQueued = false;
+  bool _noUpdate = false;  // set by the base hooks: the type does not override them
+  bool _noLateUpdate = false;
 };
 
 // The registered type of T (registered lazily with no designer fields when its file did not register it).

@@ -104,6 +104,7 @@ void Runtime::Register(Component& c) {
   c._serial = _nextSerial++;
   c._indexInRuntime = _components.size();
   _components.push_back(&c);
+  _skipUpdates.push_back(0);
 }
 
 SceneObject& Runtime::CloneTree(const SceneObject& original, RefRemap& map, Scene& scene) {
@@ -473,10 +474,19 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::RunUpdates(bool late) {
+  // Components whose type has no such hook are marked once (the base hook notes it) and skipped from then
+  // on without touching them: most of a busy scene (bullets, colliders, meshes) has nothing to update.
+  const uint8_t bit = late ? kSkipsLateUpdate : kSkipsUpdate;
   const size_t count = _components.size();
   for (size_t i = 0; i < count; ++i) {
+    if (_skipUpdates[i] & bit) continue;
     Component* c = _components[i];
-    if (!c || !c->_started || !c->_enabled || !c->_object->_activeInHierarchy || !c->_life->alive) continue;
+    if (!c) continue;
+    if (late ? c->_noLateUpdate : c->_noUpdate) {
+      _skipUpdates[i] |= bit;
+      continue;
+    }
+    if (!c->_started || !c->_enabled || !c->_object->_activeInHierarchy || !c->_life->alive) continue;
     if (late)
       c->LateUpdate();
     else
@@ -491,9 +501,11 @@ void Runtime::SweepComponents() {
     Component* c = _components[r];
     if (!c) continue;
     c->_indexInRuntime = w;
+    _skipUpdates[w] = _skipUpdates[r];
     _components[w++] = c;
   }
   _components.resize(w);
+  _skipUpdates.resize(w);
   _componentsDirty = false;
 }
 

@@ -132,6 +132,9 @@ class Runtime {
   std::unique_ptr<Scene> _templatesOwner;
   Scene* _templates = nullptr;
   std::vector<Component*> _components;      // creation order; null entries swept at the end of the frame
+  // By the index in _components: which hooks the component's type lacks, so the frame skips it unread.
+  static constexpr uint8_t kSkipsUpdate = 1, kSkipsLateUpdate = 2;
+  std::vector<uint8_t> _skipUpdates;
   std::vector<Ref<Component>> _startQueue;  // by handle: destroyed components drop out when it runs
   std::vector<Ref<SceneObject>> _pendingDestroy;
   std::vector<Ref<Component>> _pendingComponentDestroy;
