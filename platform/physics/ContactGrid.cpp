@@ -65,12 +65,16 @@ void ContactGrid::Reset(float cellSize, size_t expectedEntries) {
   for (auto& b : _buckets) b.clear();
   if (_buckets.size() < buckets) _buckets.resize(buckets);
   for (Range& r : _ranges) r.placed = false;
+  for (auto& w : _where) w.clear();
   _oversized.clear();
   _entries = 0;
 }
 
 void ContactGrid::Place(uint32_t slot, const Aabb& bounds, uint32_t group) {
-  if (_ranges.size() <= slot) _ranges.resize(slot + 1);
+  if (_ranges.size() <= slot) {
+    _ranges.resize(slot + 1);
+    _where.resize(slot + 1);
+  }
   Range next = RangeOf(bounds);
   next.group = group;
   Range& current = _ranges[slot];
@@ -83,10 +87,13 @@ void ContactGrid::Place(uint32_t slot, const Aabb& bounds, uint32_t group) {
     _oversized.push_back(slot);
     return;
   }
+  std::vector<Entry>& where = _where[slot];
   ForEachCell(current.lo, current.hi, [&](int32_t x, int32_t y, int32_t z) {
-    std::vector<uint32_t>& bucket = _buckets[Bucket(x, y, z, current.group)];
+    const uint32_t b = Bucket(x, y, z, current.group);
+    std::vector<uint32_t>& bucket = _buckets[b];
     // Cells of this slot that share a bucket list it once (nothing else is added meanwhile).
     if (!bucket.empty() && bucket.back() == slot) return;
+    where.push_back(Entry{b, uint32_t(bucket.size())});
     bucket.push_back(slot);
     ++_entries;
   });
@@ -100,14 +107,20 @@ void ContactGrid::Remove(uint32_t slot) {
     std::erase(_oversized, slot);
     return;
   }
-  ForEachCell(r.lo, r.hi, [&](int32_t x, int32_t y, int32_t z) {
-    std::vector<uint32_t>& bucket = _buckets[Bucket(x, y, z, r.group)];
-    const auto it = std::find(bucket.begin(), bucket.end(), slot);
-    if (it == bucket.end()) return;  // a second cell of the same bucket
-    *it = bucket.back();
+  for (const Entry& e : _where[slot]) {
+    std::vector<uint32_t>& bucket = _buckets[e.bucket];
+    const uint32_t moved = bucket.back();
+    bucket[e.index] = moved;
     bucket.pop_back();
     --_entries;
-  });
+    if (moved == slot) continue;
+    for (Entry& m : _where[moved])
+      if (m.bucket == e.bucket) {
+        m.index = e.index;
+        break;
+      }
+  }
+  _where[slot].clear();
 }
 
 void ContactGrid::FindPairs(const std::vector<uint32_t>& ids, const std::vector<uint32_t>& changedIds,

@@ -55,7 +55,13 @@ class ContactGrid {
   float _invCell = 0.0f;
   uint32_t _mask = 0;
   size_t _entries = 0;
-  std::vector<Range> _ranges;                   // by slot
+  std::vector<Range> _ranges;  // by slot
+  // By slot: each bucket it is listed in and its place there, so leaving a crowded cell costs nothing more
+  // than leaving an empty one.
+  struct Entry {
+    uint32_t bucket, index;
+  };
+  std::vector<std::vector<Entry>> _where;
   std::vector<std::vector<uint32_t>> _buckets;  // slots; a slot is listed once per bucket
   std::vector<uint32_t> _oversized;
   // Per group, of the placed slots: the categories and masks found in it (working state of FindPairs).
