@@ -20,7 +20,7 @@ class Validation;
 class Component {
  public:
   Component() = default;
-  virtual ~Component() = default;
+  virtual ~Component();
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 
@@ -80,6 +80,7 @@ class Component {
   Lifetime _life = MakeLifetime();
   uint64_t _serial = 0;
   size_t _indexInRuntime = 0;
+  int32_t _typeSlot = -1;  // place in the runtime's list of its type, -1 while not listed
   bool _enabled = true;
   bool _awoken = false;
   bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet

@@ -72,6 +72,7 @@ Runtime* Runtime::Current() { return gCurrent; }
 void Runtime::AddToScene(SceneObject& object, Scene& scene) {
   object._scene = &scene;
   object._indexInScene = scene._objects.size();
+  if (object._tagSlot < 0) List(object);
 }
 
 SceneObject& Runtime::CreateObject(std::string name, Transform* parent) {
@@ -105,6 +106,7 @@ void Runtime::Register(Component& c) {
   c._indexInRuntime = _components.size();
   _components.push_back(&c);
   _skipUpdates.push_back(0);
+  List(c);
 }
 
 SceneObject& Runtime::CloneTree(const SceneObject& original, RefRemap& map, Scene& scene) {
@@ -403,21 +405,118 @@ Scene* Runtime::FindScene(std::string_view name) const {
 // Finds
 
 SceneObject* Runtime::FindWithTag(std::string_view tag) const {
-  SceneObject* found = nullptr;
-  ForEachObject(false, [&](SceneObject& o) {
-    if (o.tag != tag) return false;
-    found = &o;
-    return true;
-  });
-  return found;
+  const std::vector<SceneObject*> found = WithTag(tag, true);
+  return found.empty() ? nullptr : found.front();
 }
 
-std::vector<SceneObject*> Runtime::FindGameObjectsWithTag(std::string_view tag) const {
+std::vector<SceneObject*> Runtime::FindGameObjectsWithTag(std::string_view tag) const { return WithTag(tag, false); }
+
+// ---------------------------------------------------------------------------------------------------------
+// Find indexes
+
+namespace {
+// Drops the holes of a list once they make up half of it; `reslot` gives each survivor its new place.
+template <class T, class Reslot>
+void Compact(std::vector<T*>& list, size_t& holes, Reslot&& reslot) {
+  if (holes * 2 <= list.size() || list.size() < 16) return;
+  size_t w = 0;
+  for (T* item : list)
+    if (item) {
+      reslot(*item, w);
+      list[w++] = item;
+    }
+  list.resize(w);
+  holes = 0;
+}
+}  // namespace
+
+void Runtime::List(SceneObject& object) {
+  std::vector<SceneObject*>& list = _byTag[object.tag.str()].objects;
+  object._tagSlot = static_cast<int32_t>(list.size());
+  list.push_back(&object);
+}
+
+void Runtime::Unlist(SceneObject& object) {
+  const auto it = _byTag.find(object.tag.str());
+  if (object._tagSlot < 0 || it == _byTag.end()) return;
+  TagList& l = it->second;
+  if (size_t(object._tagSlot) < l.objects.size() && l.objects[size_t(object._tagSlot)] == &object) {
+    l.objects[size_t(object._tagSlot)] = nullptr;
+    ++l.holes;
+  }
+  object._tagSlot = -1;
+  Compact(l.objects, l.holes, [](SceneObject& o, size_t at) { o._tagSlot = static_cast<int32_t>(at); });
+}
+
+void Runtime::List(Component& component) {
+  std::vector<Component*>& list = _byType[component._type];
+  component._typeSlot = static_cast<int32_t>(list.size());
+  list.push_back(&component);
+}
+
+void Runtime::Unlist(Component& component) {
+  const auto it = _byType.find(component._type);
+  if (component._typeSlot < 0 || it == _byType.end()) return;
+  std::vector<Component*>& list = it->second;
+  size_t& holes = _typeHoles[component._type];
+  if (size_t(component._typeSlot) < list.size() && list[size_t(component._typeSlot)] == &component) {
+    list[size_t(component._typeSlot)] = nullptr;
+    ++holes;
+  }
+  component._typeSlot = -1;
+  Compact(list, holes, [](Component& c, size_t at) { c._typeSlot = static_cast<int32_t>(at); });
+}
+
+int64_t Runtime::SceneOrderOf(const SceneObject& object) const {
+  for (size_t i = 0; i < _scenes.size(); ++i)
+    if (_scenes[i].get() == object._scene) return (int64_t(i) << 40) | int64_t(object._indexInScene);
+  return -1;
+}
+
+std::vector<SceneObject*> Runtime::WithTag(std::string_view tag, bool firstOnly) const {
   std::vector<SceneObject*> out;
-  ForEachObject(false, [&](SceneObject& o) {
-    if (o.tag == tag) out.push_back(&o);
-    return false;
-  });
+  const auto it = _byTag.find(std::string(tag));
+  if (it == _byTag.end()) return out;
+  std::vector<std::pair<int64_t, SceneObject*>> found;
+  for (SceneObject* o : it->second.objects) {
+    if (!o || o->isDestroyed() || !o->activeInHierarchy()) continue;
+    const int64_t order = SceneOrderOf(*o);
+    if (order < 0) continue;
+    if (firstOnly && !found.empty()) {
+      if (order < found.front().first) found.front() = {order, o};
+      continue;
+    }
+    found.emplace_back(order, o);
+  }
+  std::sort(found.begin(), found.end());
+  for (const auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+std::vector<Component*> Runtime::InFindOrder(const std::vector<const std::vector<Component*>*>& lists,
+                                             bool includeInactive, bool firstOnly) const {
+  // (scene order, place among the object's components), as a walk of the scenes meets them.
+  std::vector<std::pair<std::pair<int64_t, size_t>, Component*>> found;
+  for (const std::vector<Component*>* list : lists)
+    for (Component* c : *list) {
+      if (!c || !c->_life->alive) continue;
+      const SceneObject& o = *c->_object;
+      if (o.isDestroyed() || (!includeInactive && (!o.activeInHierarchy() || !c->enabled()))) continue;
+      const int64_t order = SceneOrderOf(o);
+      if (order < 0) continue;
+      size_t place = 0;
+      while (place < o._components.size() && o._components[place].get() != c) ++place;
+      const std::pair<int64_t, size_t> key{order, place};
+      if (firstOnly && !found.empty()) {
+        if (key < found.front().first) found.front() = {key, c};
+        continue;
+      }
+      found.emplace_back(key, c);
+    }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Component*> out;
+  out.reserve(found.size());
+  for (const auto& f : found) out.push_back(f.second);
   return out;
 }
 
