@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,8 @@ const bool gFilter =
 struct Row {
   int agents = 0;
   int enemies = 0;  // 0: the default stream
-  double median = 0.0, p90 = 0.0;
+  double median = 0.0, p90 = 0.0;  // wall
+  double cpuMedian = 0.0, cpuP90 = 0.0;
   double bullets = 0.0, pairs = 0.0, liveEnemies = 0.0;
 };
 std::vector<Row> gRows;
@@ -77,12 +79,21 @@ class CrowdLevel {
 
   bool ok() const { return _ok; }
 
-  double TimedFrame() {
+  // Wall and thread CPU milliseconds of one frame. On a shared machine the CPU time is the steadier
+  // measure of the work; the wall time is what a player waits.
+  std::pair<double, double> TimedFrame() {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu0 = ThreadCpuMs();
     _rt.Frame(kDt);
+    const double cpu = ThreadCpuMs() - cpu0;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     TopUp();
-    return ms;
+    return {ms, cpu};
+  }
+  static double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
   }
 
   int liveBullets() const {
@@ -121,7 +132,7 @@ void CrowdFrame(benchmark::State& state) {
   Row row;
   row.agents = static_cast<int>(state.range(0));
   row.enemies = static_cast<int>(state.range(1));
-  std::vector<double> times;
+  std::vector<double> times, cpuTimes;
   double bullets = 0.0, pairs = 0.0, enemies = 0.0;
   for (auto _ : state) {
     CrowdLevel level(row.agents, row.enemies);
@@ -130,13 +141,18 @@ void CrowdFrame(benchmark::State& state) {
       return;
     }
     for (int i = 0; i < kMaxWaitFrames && EnemyFollower::maxEmenyDistance < kFiringFrom; ++i) level.TimedFrame();
+    if (EnemyFollower::maxEmenyDistance < kFiringFrom) {
+      state.SkipWithError("the guns never started firing");
+      return;
+    }
     for (int i = 0; i < kSettleFrames; ++i) level.TimedFrame();
     double total = 0.0;
     int samples = 0;
     for (int i = 0; i < kTimedFrames; ++i) {
-      const double ms = level.TimedFrame();
+      const auto [ms, cpu] = level.TimedFrame();
       total += ms;
       times.push_back(ms);
+      cpuTimes.push_back(cpu);
       if (i % kSampleEvery) continue;  // counting walks the scene: a sample is enough
       bullets += level.liveBullets();
       pairs += static_cast<double>(level.pairs());
@@ -148,11 +164,15 @@ void CrowdFrame(benchmark::State& state) {
   const double n = static_cast<double>(times.size()) / kSampleEvery;
   row.median = Percentile(times, 0.5);
   row.p90 = Percentile(times, 0.9);
+  row.cpuMedian = Percentile(cpuTimes, 0.5);
+  row.cpuP90 = Percentile(cpuTimes, 0.9);
   row.bullets = bullets / n;
   row.pairs = pairs / n;
   row.liveEnemies = enemies / n;
   state.counters["median_ms"] = row.median;
   state.counters["p90_ms"] = row.p90;
+  state.counters["cpu_median_ms"] = row.cpuMedian;
+  state.counters["cpu_p90_ms"] = row.cpuP90;
   state.counters["bullets"] = row.bullets;
   state.counters["pairs"] = row.pairs;
   state.counters["enemies"] = row.liveEnemies;
@@ -162,21 +182,21 @@ void CrowdFrame(benchmark::State& state) {
 void CrowdTable(benchmark::State& state) {
   for (auto _ : state) {
   }
-  std::printf("\n| agents | enemies | live bullets | contact pairs | median ms | p90 ms | growth |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("\n| agents | enemies | live bullets | contact pairs | median ms | p90 ms | CPU median ms | CPU p90 ms | growth (CPU) |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   const Row* previous = nullptr;
   for (const Row& r : gRows) {
     std::string growth = "";
     if (previous && r.enemies == 0 && previous->enemies == 0 && r.agents != previous->agents) {
       char buf[32];
       std::snprintf(buf, sizeof buf, "N^%.2f",
-                    std::log(r.median / previous->median) / std::log(double(r.agents) / double(previous->agents)));
+                    std::log(r.cpuMedian / previous->cpuMedian) / std::log(double(r.agents) / double(previous->agents)));
       growth = buf;
     }
     const std::string enemies =
         r.enemies ? std::to_string(r.enemies) : "stream (" + std::to_string(int(r.liveEnemies)) + ")";
-    std::printf("| %d | %s | %.0f | %.0f | %.2f | %.2f | %s |\n", r.agents, enemies.c_str(), r.bullets, r.pairs,
-                r.median, r.p90, growth.c_str());
+    std::printf("| %d | %s | %.0f | %.0f | %.2f | %.2f | %.2f | %.2f | %s |\n", r.agents, enemies.c_str(), r.bullets,
+                r.pairs, r.median, r.p90, r.cpuMedian, r.cpuP90, growth.c_str());
     if (r.enemies == 0) previous = &r;
   }
   std::fflush(stdout);
