@@ -67,12 +67,12 @@ MeshData Revolve(const std::vector<Vec2>& profile, int segments) {
 
 MeshData Sphere(bool coarse) {
   std::vector<Vec2> p;
-  const int rings = coarse ? 5 : 12;
+  const int rings = coarse ? 4 : 12;
   for (int i = 0; i <= rings; ++i) {
     const float t = -kPi * 0.5f + kPi * static_cast<float>(i) / rings;
     p.push_back(Vec2(0.5f * std::cos(t), 0.5f * std::sin(t)));
   }
-  return Revolve(p, coarse ? 8 : 16);
+  return Revolve(p, coarse ? 6 : 16);
 }
 
 MeshData Capsule(bool coarse) {
