@@ -139,7 +139,11 @@ void ContactWorld::CaptureStartPoses() {
 }
 
 void ContactWorld::Integrate(float dt) {
-  for (Rigidbody* b : _bodies) {
+  constexpr size_t kAhead = 8;  // as in Prefetch: bodies and their transforms are scattered
+  for (size_t i = 0; i < _bodies.size(); ++i) {
+    if (i + 2 * kAhead < _bodies.size() && _bodies[i + 2 * kAhead]) __builtin_prefetch(_bodies[i + 2 * kAhead]);
+    if (i + kAhead < _bodies.size() && _bodies[i + kAhead]) __builtin_prefetch(&_bodies[i + kAhead]->transform());
+    Rigidbody* b = _bodies[i];
     if (!b || b->isKinematic) continue;
     Vec3 v = b->velocity;
     if (b->useGravity) v += gravity * dt;
@@ -155,6 +159,16 @@ void ContactWorld::Integrate(float dt) {
   }
 }
 
+// The step walks every collider's component, object and transform, scattered over the heap; in a crowd of
+// thousands that walk waits on memory. Asking for them a few colliders ahead hides most of the wait.
+void ContactWorld::Prefetch(uint32_t slot) const {
+  constexpr uint32_t kAhead = 8;
+  if (slot + 2 * kAhead < _records.size())
+    if (const Collider* far = _records[slot + 2 * kAhead].collider) __builtin_prefetch(far);
+  if (slot + kAhead < _records.size())
+    if (const Collider* near = _records[slot + kAhead].collider) __builtin_prefetch(&near->transform());
+}
+
 void ContactWorld::UpdateShapes() {
   static_assert(sizeof(ShapeKey) == 19 * sizeof(float), "ShapeKey is compared bytewise: no padding");
   _ids.clear();
@@ -166,6 +180,7 @@ void ContactWorld::UpdateShapes() {
     _masks.resize(_records.size());
   }
   for (uint32_t slot = 0; slot < _records.size(); ++slot) {
+    Prefetch(slot);
     Record& r = _records[slot];
     if (!r.collider) continue;
     const Collider& c = *r.collider;

@@ -78,6 +78,7 @@ class ContactWorld final : public PhysicsWorld {
   void CaptureStartPoses();
   void Integrate(float dt);
   void UpdateShapes();
+  void Prefetch(uint32_t slot) const;
   void UpdateGrid();
   bool PairTouches(uint32_t a, uint32_t b) const;
   void Deliver();

@@ -244,9 +244,10 @@ void Runtime::DestroyComponentNow(Component& c) {
   _routines->StopAll(c);
   _routines->CancelInvoke(c, "");
   c._life->alive = false;
-  if (c._indexInRuntime < _components.size() && _components[c._indexInRuntime] == &c)
+  if (c._indexInRuntime < _components.size() && _components[c._indexInRuntime] == &c) {
     _components[c._indexInRuntime] = nullptr;
-  _componentsDirty = true;
+    ++_componentHoles;
+  }
   auto it = std::find_if(o._components.begin(), o._components.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != o._components.end()) o._components.erase(it);
 }
@@ -276,12 +277,13 @@ void Runtime::DestroyNow(SceneObject& object) {
       _routines->StopAll(*c);
       _routines->CancelInvoke(*c, "");
       c->_life->alive = false;
-      if (c->_indexInRuntime < _components.size() && _components[c->_indexInRuntime] == c.get())
+      if (c->_indexInRuntime < _components.size() && _components[c->_indexInRuntime] == c.get()) {
         _components[c->_indexInRuntime] = nullptr;
+        ++_componentHoles;
+      }
     }
     o->_life->alive = false;
   }
-  _componentsDirty = true;
   // Free children before parents so that no transform points at freed memory.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     SceneObject* o = *it;
@@ -594,7 +596,9 @@ void Runtime::RunUpdates(bool late) {
 }
 
 void Runtime::SweepComponents() {
-  if (!_componentsDirty) return;
+  // The frame walk skips holes cheaply; closing them rewrites every later component's index, so wait until
+  // they make up a quarter of the list instead of paying that on every frame something is destroyed.
+  if (_componentHoles == 0 || _componentHoles * 4 < _components.size()) return;
   size_t w = 0;
   for (size_t r = 0; r < _components.size(); ++r) {
     Component* c = _components[r];
@@ -605,7 +609,7 @@ void Runtime::SweepComponents() {
   }
   _components.resize(w);
   _skipUpdates.resize(w);
-  _componentsDirty = false;
+  _componentHoles = 0;
 }
 
 void Runtime::SweepScene(Scene& scene) {

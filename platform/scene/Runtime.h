@@ -175,7 +175,7 @@ class Runtime {
   std::unique_ptr<TweenSystem> _tweens;
   uint64_t _nextSerial = 1;
   double _fixedAccumulator = 0.0;
-  bool _componentsDirty = false;
+  size_t _componentHoles = 0;  // null entries in _components
   bool _inFrame = false;
 };
 
