@@ -25,6 +25,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
   const int id = ++_nextId;
   _entries.push_back(Entry{id, h, &owner, owner.GetLifetime()});
   _byOwner[&owner].routines.push_back(id);
+  ++owner._scheduled;
   return RoutineHandle{id};
 }
 
@@ -36,6 +37,7 @@ RoutineScheduler::Entry* RoutineScheduler::FindEntry(int id) {
 
 // An entry leaves _entries: its owner's index drops it.
 void RoutineScheduler::Forget(const Entry& e) {
+  if (e.ownerLife->alive) --const_cast<Component*>(e.owner)->_scheduled;
   const auto it = _byOwner.find(e.owner);
   if (it == _byOwner.end()) return;
   std::vector<int>& ids = it->second.routines;
@@ -62,6 +64,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
+  if (owner._scheduled == 0) return;
   const auto it = _byOwner.find(&owner);
   if (it == _byOwner.end()) return;
   for (int id : it->second.routines)
@@ -69,6 +72,7 @@ void RoutineScheduler::StopAll(const Component& owner) {
 }
 
 int RoutineScheduler::RunningCount(const Component& owner) const {
+  if (owner._scheduled == 0) return 0;
   const auto it = _byOwner.find(&owner);
   if (it == _byOwner.end()) return 0;
   int n = 0;
@@ -96,9 +100,11 @@ void RoutineScheduler::Invoke(Component& owner, std::string_view operation, floa
   _delayed.push_back(Delayed{&owner, owner.GetLifetime(), std::string(operation), Time::timeAsDouble(),
                              std::max(0.0, static_cast<double>(delaySeconds)), Time::frameCount(), false});
   ++_byOwner[&owner].delayed;
+  ++owner._scheduled;
 }
 
 void RoutineScheduler::CancelInvoke(const Component& owner, std::string_view operation) {
+  if (owner._scheduled == 0) return;
   const auto it = _byOwner.find(&owner);
   if (it == _byOwner.end() || it->second.delayed == 0) return;  // nothing of its own to look for
   for (auto& d : _delayed)
@@ -170,6 +176,7 @@ void RoutineScheduler::Step() {
   }
   std::erase_if(_delayed, [this](const Delayed& d) {
     if (!d.cancelled) return false;
+    if (d.ownerLife->alive) --const_cast<Component*>(d.owner)->_scheduled;
     if (const auto it = _byOwner.find(d.owner); it != _byOwner.end()) {
       --it->second.delayed;
       if (it->second.delayed == 0 && it->second.routines.empty()) _byOwner.erase(it);
@@ -179,11 +186,15 @@ void RoutineScheduler::Step() {
 }
 
 void RoutineScheduler::Clear() {
-  for (auto& e : _entries)
+  for (auto& e : _entries) {
     if (e.handle) {
       e.handle.destroy();
       e.handle = nullptr;
     }
+    if (e.ownerLife->alive) --const_cast<Component*>(e.owner)->_scheduled;
+  }
+  for (const Delayed& d : _delayed)
+    if (d.ownerLife->alive) --const_cast<Component*>(d.owner)->_scheduled;
   _entries.clear();
   _delayed.clear();
   _byOwner.clear();

@@ -75,6 +75,7 @@ class Component {
  private:
   friend class SceneObject;
   friend class Runtime;
+  friend class RoutineScheduler;
   SceneObject* _object = nullptr;
   const ComponentType* _type = nullptr;
   Lifetime _life = MakeLifetime();
@@ -86,6 +87,7 @@ class Component {
   bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
   bool _started = false;
   bool _startQueued = false;
+  int _scheduled = 0;  // routines and delayed calls the scheduler holds for it; none: nothing to look up
   bool _noUpdate = false;  // set by the base hooks: the type does not override them
   bool _noLateUpdate = false;
 };
