@@ -158,7 +158,7 @@ class Runtime {
   Scene* _persistent = nullptr;
   std::unique_ptr<Scene> _templatesOwner;
   Scene* _templates = nullptr;
-  std::vector<Component*> _components;  // creation order; null entries swept at the end of the frame
+  std::vector<Component*> _components;  // creation order; null entries swept once they are a quarter of it
   // By the index in _components: which hooks the component's type lacks, so the frame skips it unread.
   static constexpr uint8_t kSkipsUpdate = 1, kSkipsLateUpdate = 2;
   std::vector<uint8_t> _skipUpdates;
@@ -207,7 +207,7 @@ std::vector<Component*> Runtime::ComponentsOfType(bool includeInactive, bool fir
 template <class T>
 T* Runtime::FindObjectOfType(bool includeInactive) const {
   const std::vector<Component*> found = ComponentsOfType<T>(includeInactive, true);
-  return found.empty() ? nullptr : static_cast<T*>(dynamic_cast<T*>(found.front()));
+  return found.empty() ? nullptr : dynamic_cast<T*>(found.front());
 }
 
 template <class T>
