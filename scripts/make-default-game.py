@@ -15,6 +15,25 @@ def write(path, data):
         f.write("\n")
 
 
+# Contact filtering: each collider's category, and the categories whose contacts the components on its
+# object listen for (a pair is built when either side listens). Agents hear enemies, obstacles, pickups and the
+# finish; a recruit also hears agents and recruits (it joins when one touches it, then acts as an agent);
+# enemies hear bullets, obstacles, agents, recruits and the finish; bullets hear enemies; obstacles hear
+# agents, recruits and enemies; pickups and the finish hear nothing themselves.
+PLAYER, ENEMY, BULLET, OBSTACLE, PICKUP, FINISH, RECRUIT = 2, 4, 8, 16, 32, 64, 128
+MASKS = {PLAYER: ENEMY | OBSTACLE | PICKUP | FINISH,
+         RECRUIT: PLAYER | RECRUIT | ENEMY | OBSTACLE | PICKUP | FINISH,
+         ENEMY: BULLET | OBSTACLE | PLAYER | RECRUIT | FINISH,
+         BULLET: ENEMY,
+         OBSTACLE: PLAYER | RECRUIT | ENEMY,
+         PICKUP: 0,
+         FINISH: 0}
+
+
+def collider(fields, category):
+    return dict(fields, category=category, mask=MASKS[category])
+
+
 def mesh(shape, color, size=(1, 1, 1), center=(0, 0, 0)):
     return {"type": "MeshRenderer", "mesh": shape, "color": color, "size": list(size), "center": list(center)}
 
@@ -67,7 +86,7 @@ for name, color, size, damage, mass, life in [("ak", "#FFD23F", 0.18, 1, 1.0, 1.
         "templates": {"Impact": "fx_impact.json"},
         "components": [
             {"type": "Bulet", "damage": damage, "TimeToDestroy": life, "Effects": "#Impact", "buleteTypes": name},
-            {"type": "SphereCollider", "isTrigger": True, "radius": size},
+            collider({"type": "SphereCollider", "isTrigger": True, "radius": size}, BULLET),
             {"type": "Rigidbody", "mass": mass, "useGravity": False},
             mesh("sphere", color, (size * 2, size * 2, size * 2))]})
 
@@ -91,7 +110,8 @@ write(os.path.join(T, "agent.json"), {
     "name": "Agent", "tag": "Player",
     "templates": dict(GUN_TEMPLATES, DieEffect="fx_die.json"),
     "components": [
-        {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.18, "height": 0.8, "center": [0, 0.4, 0]},
+        collider({"type": "CapsuleCollider", "isTrigger": True, "radius": 0.18, "height": 0.8, "center": [0, 0.4, 0]},
+                 PLAYER),
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "Agents", "_dieEffect": "#DieEffect",
          "wepons": [{"name": "ak", "wepons": "Ak"}, {"name": "bomb", "wepons": "Bomb"},
@@ -127,7 +147,8 @@ write(os.path.join(T, "enemy.json"), {
     "children": [
         {"name": "Enemy", "tag": "Enemy", "components": [
             {"type": "EnemyDetection"},
-            {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.35, "height": 1.6, "center": [0, 0.8, 0]},
+            collider({"type": "CapsuleCollider", "isTrigger": True, "radius": 0.35, "height": 1.6,
+                      "center": [0, 0.8, 0]}, ENEMY),
             {"type": "Enemy", "_damageToDie": 0.5},
             {"type": "AttackPlayer", "enabled": False, "_attackSpeed": 7},
             mesh("capsule", "#D63B3B", (0.6, 0.8, 0.6), (0, 0.8, 0))]}]})
@@ -141,7 +162,7 @@ def obstacle(file, name, health, shape, color, size):
         "templates": {"Break": "fx_break.json"},
         "components": [
             {"type": "ObstaclDestroy", "_healt": health, "_effect": "#Break"},
-            {"type": "BoxCollider", "isTrigger": True, "size": list(size), "center": centre},
+            collider({"type": "BoxCollider", "isTrigger": True, "size": list(size), "center": centre}, OBSTACLE),
             mesh(shape, color, size, tuple(centre))]})
 
 
@@ -154,7 +175,8 @@ write(os.path.join(T, "recruit.json"), {
         {"type": "Agents", "enabled": False, "_dieEffect": "#DieEffect",
          "wepons": [{"name": "ak", "wepons": "Ak"}, {"name": "bomb", "wepons": "Bomb"},
                     {"name": "rocket", "wepons": "Rocket"}]},
-        {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.4, "height": 1.0, "center": [0, 0.5, 0]},
+        collider({"type": "CapsuleCollider", "isTrigger": True, "radius": 0.4, "height": 1.0, "center": [0, 0.5, 0]},
+                 RECRUIT),
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "Enjured", "isenjured": True}],
     "children": [
@@ -177,7 +199,8 @@ for name, color in [("ak", "#27AE60"), ("bomb", "#333333"), ("rocket", "#EB5757"
         "name": "Pickup_" + name, "tag": "Weapon",
         "components": [
             {"type": "PickUpWepon", "guntype": name},
-            {"type": "BoxCollider", "isTrigger": True, "size": [1.2, 1.2, 1.2], "center": [0, 0.6, 0]},
+            collider({"type": "BoxCollider", "isTrigger": True, "size": [1.2, 1.2, 1.2], "center": [0, 0.6, 0]},
+                     PICKUP),
             mesh("cylinder", "#FFFFFF55", (1.2, 0.05, 1.2), (0, 0.05, 0))],
         "children": [{"name": "Model", "position": [0, 0.7, 0],
                       "components": [mesh("box", color, (0.25, 0.25, 0.9))]}]})
@@ -190,7 +213,8 @@ write(os.path.join(T, "wall.json"), {
         # The trigger is deep: an enemy's body trails its place on the road by up to 4 units either way, and
         # every pursuer that reaches the end of the road must touch it and turn on the agents lined up there.
         {"name": "Finish", "tag": "Finish", "position": [0, 0, -1],
-         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [18, 3, 12], "center": [0, 1.5, 0]},
+         "components": [collider({"type": "BoxCollider", "isTrigger": True, "size": [18, 3, 12], "center": [0, 1.5, 0]},
+                                 FINISH),
                         mesh("box", "#FFFFFF", (16, 0.05, 1.2), (0, 0.03, 0))],
          "children": [{"name": "Anchor", "position": [2, 0, 9], "rotation": [0, 180, 0]}]}]})
 write(os.path.join(T, "junction.json"), {

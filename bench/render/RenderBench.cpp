@@ -1,5 +1,7 @@
-// The renderer at the default level's busiest moment, in a 1280x720 window on Mesa's software GL (llvmpipe,
-// under an Xvfb of our own), beside a window that is only cleared and swapped: the floor any frame pays.
+// The renderer at the default level's busiest moment, in a 720 x 1280 window (an upright phone) on Mesa's
+// software GL (llvmpipe, under an Xvfb of our own), beside a window that is only cleared and swapped: the
+// floor any frame pays. BM_GamePeakLoad is the level as played; BM_GameHundredAgents the same level with the
+// crowd kept at 100 agents through Crawd.AddAgent, all of them firing.
 //
 //   bench_render --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
@@ -25,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Crawd.h"
 #include "game/GameManager.h"
 #include "platform/app/GameDirector.h"
 #include "platform/app/HeadlessFrontend.h"
@@ -44,7 +47,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWidth = 720, kHeight = 1280;
 constexpr double kStep = 1.0 / 60.0;
 constexpr uint64_t kSeed = 1;
 constexpr int kMaxFrames = 60 * 120;  // two minutes of game time is more than a level
@@ -64,7 +67,7 @@ class OwnXServer {
     int fds[2];
     if (::pipe(fds) != 0) return error = "no pipe for Xvfb", false;
     ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    std::vector<std::string> args = {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x720x24",
+    std::vector<std::string> args = {xvfb,        "-displayfd", std::to_string(fds[1]), "-screen", "0", "720x1280x24",
                                      "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -220,6 +223,8 @@ void BM_ClearAndSwap(benchmark::State& state) {
     w->renderer.Draw(rt);
   });
   FloorFrameSeconds().push_back(perFrame);
+  state.counters["draw_calls"] = w->renderer.stats().drawCalls;
+  state.counters["triangles"] = w->renderer.stats().triangles;
 }
 
 struct Load {
@@ -239,9 +244,21 @@ Load Measure(eng::Runtime& rt) {
   return l;
 }
 
-// The default game, seeded and played by the bot, stopped `frames` frames in (or at the level's end).
+// Once the level runs, brings the crowd up to `agents` the way recruits join it.
+void KeepCrowd(eng::Runtime& rt, int agents) {
+  Crawd* crowd = Crawd::instance;
+  eng::SceneObject* agent = rt.TemplateStore().FindByPath("Agent");
+  if (agents <= 0 || !crowd || !agent || !GameManager::instance || !GameManager::instance->isGameStart) return;
+  int live = 0;
+  for (const auto& a : crowd->allPlayers) live += a ? 1 : 0;
+  for (; live < agents; ++live)
+    crowd->AddAgent(rt.Instantiate(*agent, crowd->transform().position(), crowd->transform().rotation()));
+}
+
+// The default game, seeded and played by the bot, stopped `frames` frames in (or at the level's end), with
+// the crowd kept at `agents` when that is above 0.
 bool PlayTo(eng::Runtime& rt, const eng::Options& options, int frames, const std::function<void(int)>& each,
-            std::string& error) {
+            std::string& error, int agents = 0) {
   eng::SettingsStore::DeleteAll();  // always level 1
   eng::Random::InitState(kSeed);
   eng::LoadResult loaded = eng::SceneLoader::LoadSceneFile(eng::AssetsFolder() + "/scenes/Game.json");
@@ -252,6 +269,7 @@ bool PlayTo(eng::Runtime& rt, const eng::Options& options, int frames, const std
     director->BeforeFrame();
     rt.Frame(kStep);
     director->AfterFrame();
+    KeepCrowd(rt, agents);
     if (each) each(f);
     const GameManager* gm = GameManager::instance;
     if (gm && (gm->isWon || gm->isLost)) break;
@@ -261,7 +279,7 @@ bool PlayTo(eng::Runtime& rt, const eng::Options& options, int frames, const std
 
 // The level at the frame where the most meshes were on the road, drawn over and over: the renderer's
 // peak load in the real game (agents, enemies, bullets, pickups, road pieces, pages).
-void PeakLoad(benchmark::State& state, bool debugView) {
+void PeakLoad(benchmark::State& state, bool debugView, int agents) {
   std::string error;
   Window* w = OpenWindow(error);
   if (!w) return state.SkipWithError(error.c_str());
@@ -280,23 +298,25 @@ void PeakLoad(benchmark::State& state, bool debugView) {
     eng::Screen::SetSize(kWidth, kHeight);
     prepared = true;
   }
-  static int peakFrame = -1;
+  static std::map<int, int> peakFrames;  // by crowd size
+  int& peakFrame = peakFrames.try_emplace(agents, -1).first->second;
   if (peakFrame < 0) {
     eng::Runtime scout;
     int most = -1;
-    if (!PlayTo(scout, options, kMaxFrames,
-                [&](int f) {
-                  const int n = static_cast<int>(scout.FindObjectsOfType<eng::MeshRenderer>().size());
-                  if (n > most) {
-                    most = n;
-                    peakFrame = f + 1;
-                  }
-                },
-                error))
+    if (!PlayTo(
+            scout, options, kMaxFrames,
+            [&](int f) {
+              const int n = static_cast<int>(scout.FindObjectsOfType<eng::MeshRenderer>().size());
+              if (n > most) {
+                most = n;
+                peakFrame = f + 1;
+              }
+            },
+            error, agents))
       return state.SkipWithError(error.c_str());
   }
   eng::Runtime rt;
-  if (!PlayTo(rt, options, peakFrame, nullptr, error)) return state.SkipWithError(error.c_str());
+  if (!PlayTo(rt, options, peakFrame, nullptr, error, agents)) return state.SkipWithError(error.c_str());
   const Load load = Measure(rt);
   w->renderer.debugView = debugView;
   const double perFrame = TimeFrames(state, *w, [&] {
@@ -310,16 +330,21 @@ void PeakLoad(benchmark::State& state, bool debugView) {
   state.counters["enemy_colliders"] = load.enemies;
   state.counters["bullets"] = load.bullets;
   state.counters["draw_calls"] = s.drawCalls;
+  state.counters["triangles"] = s.triangles;
+  state.counters["meshes_drawn"] = s.instances;
+  state.counters["meshes_culled"] = s.culled;
   state.counters["game_seconds"] = peakFrame * kStep;
   if (debugView) state.counters["debug_lines"] = s.debugLines;
   if (!FloorFrameSeconds().empty()) state.counters["x_floor"] = perFrame / Median(FloorFrameSeconds());
 }
 
-void BM_GamePeakLoad(benchmark::State& state) { PeakLoad(state, false); }
-void BM_GamePeakLoadDebugView(benchmark::State& state) { PeakLoad(state, true); }
+void BM_GamePeakLoad(benchmark::State& state) { PeakLoad(state, false, 0); }
+void BM_GameHundredAgents(benchmark::State& state) { PeakLoad(state, false, 100); }
+void BM_GamePeakLoadDebugView(benchmark::State& state) { PeakLoad(state, true, 0); }
 
 }  // namespace
 
 BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_GamePeakLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_GameHundredAgents)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_GamePeakLoadDebugView)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

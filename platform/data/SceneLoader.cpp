@@ -129,7 +129,9 @@ class Builder {
     if (parent) o.transform().SetParent(parent, false);
     _ctx.currentObject = &o;
 
-    ReadField(j, "tag", o.tag);
+    std::string tag = o.tag;
+    ReadField(j, "tag", tag);
+    o.tag = tag;
     bool active = true;
     ReadField(j, "active", active);
     o.SetActive(active);
@@ -497,7 +499,7 @@ Json SceneLoader::WriteObject(const SceneObject& object, const std::map<std::str
   };
   Json j = Json::object();
   j["name"] = object.name;
-  if (object.tag != "Untagged") j["tag"] = object.tag;
+  if (object.tag != "Untagged") j["tag"] = object.tag.str();
   if (!object.activeSelf()) j["active"] = false;
   const Transform& t = object.transform();
   j["position"] = FieldCodec<Vec3>::Write(t.localPosition(), ctx);

@@ -14,6 +14,7 @@ WorldShape BoxCollider::MakeWorldShape(const Vec3& position, const Quat& rotatio
 }
 
 void BoxCollider::OnValidate(Validation& v) {
+  Collider::OnValidate(v);
   if (!IsFinite(size) || size.x < 0.0f || size.y < 0.0f || size.z < 0.0f)
     v.Error("BoxCollider size must be finite and >= 0 on every axis");
   if (!IsFinite(center)) v.Error("BoxCollider center must be finite");

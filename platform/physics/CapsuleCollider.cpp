@@ -30,6 +30,7 @@ WorldShape CapsuleCollider::MakeWorldShape(const Vec3& position, const Quat& rot
 }
 
 void CapsuleCollider::OnValidate(Validation& v) {
+  Collider::OnValidate(v);
   if (!std::isfinite(radius) || radius < 0.0f) v.Error("CapsuleCollider radius must be a number >= 0");
   if (!std::isfinite(height) || height < 0.0f) v.Error("CapsuleCollider height must be a number >= 0");
   const int axis = static_cast<int>(direction);

@@ -24,9 +24,7 @@ class CapsuleCollider : public Collider {
   static void Reflect(TypeBuilder<CapsuleCollider>& t);
 
  protected:
-  ShapeFields shapeFields() const override {
-    return {Vec3(0.0f), radius, height, static_cast<int32_t>(direction)};
-  }
+  ShapeFields shapeFields() const override { return {Vec3(0.0f), radius, height, static_cast<int32_t>(direction)}; }
 };
 
 }  // namespace eng

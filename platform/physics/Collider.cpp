@@ -1,5 +1,8 @@
 #include "platform/physics/Collider.h"
 
+#include <bit>
+
+#include "platform/data/Validation.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Runtime.h"
@@ -10,7 +13,17 @@ namespace eng {
 static Registration<Collider> registration("Collider");
 
 void Collider::Reflect(TypeBuilder<Collider>& t) {
-  t.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
+  t.Field("center", &Collider::center)
+      .Field("isTrigger", &Collider::isTrigger)
+      .Field("category", &Collider::category)
+      .Field("mask", &Collider::mask);
+}
+
+void Collider::OnValidate(Validation& v) {
+  // One category per collider: with two, a mask could not say which of them it answers to.
+  if (std::popcount(static_cast<uint32_t>(category)) != 1)
+    v.Error(type().name() + " category must be a single bit (1, 2, 4, ... up to 2^31), got " +
+            std::to_string(category));
 }
 
 WorldShape Collider::ComputeWorldShape() const {

@@ -18,6 +18,16 @@ class Collider : public Component {
   bool isTrigger = false;
   void SetIsTrigger(bool trigger) { isTrigger = trigger; }
 
+  // Contact filtering. `category` is the one category this collider belongs to (a single bit); `mask` holds
+  // the categories whose contacts the components on this object want to receive. Two colliders are paired
+  // when either one's mask holds the other's category, so a pair exists whenever at least one side listens
+  // for it. The defaults (category 1, every bit in the mask) pair with everything, as with no filtering.
+  static constexpr int32_t kDefaultCategory = 1;
+  static constexpr int32_t kEveryCategory = -1;
+  int32_t category = kDefaultCategory;
+  int32_t mask = kEveryCategory;
+  bool Meets(const Collider& other) const { return (category & other.mask) != 0 || (other.category & mask) != 0; }
+
   // The shape at the given world pose of the object (position, rotation, lossy scale).
   virtual WorldShape MakeWorldShape(const Vec3& position, const Quat& rotation, const Vec3& scale) const = 0;
   // The shape at the object's current pose.
@@ -31,6 +41,8 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  // Checks the filtering fields; the shapes add their own checks.
+  void OnValidate(Validation& v) override;
   static void Reflect(TypeBuilder<Collider>& t);
 
  protected:

@@ -1,6 +1,7 @@
 #include "platform/physics/ContactGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace eng {
@@ -12,8 +13,10 @@ constexpr int64_t kMaxCells = 64;
 // Far-out coordinates share the edge cells instead of overflowing the cell index.
 constexpr float kCellLimit = 1.0e6f;
 
-uint64_t PairKey(uint32_t a, uint32_t b) {
-  return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+uint64_t PairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a; }
+
+bool Meet(const std::vector<uint32_t>& categories, const std::vector<uint32_t>& masks, uint32_t a, uint32_t b) {
+  return ((categories[a] & masks[b]) | (categories[b] & masks[a])) != 0;
 }
 
 template <class Fn>
@@ -29,8 +32,11 @@ int32_t ContactGrid::CellOf(float v) const {
   return static_cast<int32_t>(Clamp(c, -kCellLimit, kCellLimit));
 }
 
-uint32_t ContactGrid::Bucket(int32_t x, int32_t y, int32_t z) const {
-  const uint32_t h = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u) ^ (uint32_t(z) * 83492791u);
+uint32_t ContactGrid::GroupOf(uint32_t category) { return category == 0 ? 0u : uint32_t(std::countr_zero(category)); }
+
+uint32_t ContactGrid::Bucket(int32_t x, int32_t y, int32_t z, uint32_t group) const {
+  const uint32_t h =
+      (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u) ^ (uint32_t(z) * 83492791u) ^ (group * 2654435761u);
   return (h ^ (h >> 16)) & _mask;
 }
 
@@ -59,15 +65,20 @@ void ContactGrid::Reset(float cellSize, size_t expectedEntries) {
   for (auto& b : _buckets) b.clear();
   if (_buckets.size() < buckets) _buckets.resize(buckets);
   for (Range& r : _ranges) r.placed = false;
+  for (auto& w : _where) w.clear();
   _oversized.clear();
   _entries = 0;
 }
 
-void ContactGrid::Place(uint32_t slot, const Aabb& bounds) {
-  if (_ranges.size() <= slot) _ranges.resize(slot + 1);
-  const Range next = RangeOf(bounds);
+void ContactGrid::Place(uint32_t slot, const Aabb& bounds, uint32_t group) {
+  if (_ranges.size() <= slot) {
+    _ranges.resize(slot + 1);
+    _where.resize(slot + 1);
+  }
+  Range next = RangeOf(bounds);
+  next.group = group;
   Range& current = _ranges[slot];
-  if (current.placed && current.oversized == next.oversized &&
+  if (current.placed && current.oversized == next.oversized && current.group == next.group &&
       std::equal(current.lo, current.lo + 3, next.lo) && std::equal(current.hi, current.hi + 3, next.hi))
     return;
   if (current.placed) Remove(slot);
@@ -76,10 +87,13 @@ void ContactGrid::Place(uint32_t slot, const Aabb& bounds) {
     _oversized.push_back(slot);
     return;
   }
+  std::vector<Entry>& where = _where[slot];
   ForEachCell(current.lo, current.hi, [&](int32_t x, int32_t y, int32_t z) {
-    std::vector<uint32_t>& bucket = _buckets[Bucket(x, y, z)];
+    const uint32_t b = Bucket(x, y, z, current.group);
+    std::vector<uint32_t>& bucket = _buckets[b];
     // Cells of this slot that share a bucket list it once (nothing else is added meanwhile).
     if (!bucket.empty() && bucket.back() == slot) return;
+    where.push_back(Entry{b, uint32_t(bucket.size())});
     bucket.push_back(slot);
     ++_entries;
   });
@@ -93,36 +107,58 @@ void ContactGrid::Remove(uint32_t slot) {
     std::erase(_oversized, slot);
     return;
   }
-  ForEachCell(r.lo, r.hi, [&](int32_t x, int32_t y, int32_t z) {
-    std::vector<uint32_t>& bucket = _buckets[Bucket(x, y, z)];
-    const auto it = std::find(bucket.begin(), bucket.end(), slot);
-    if (it == bucket.end()) return;  // a second cell of the same bucket
-    *it = bucket.back();
+  for (const Entry& e : _where[slot]) {
+    std::vector<uint32_t>& bucket = _buckets[e.bucket];
+    const uint32_t moved = bucket.back();
+    bucket[e.index] = moved;
     bucket.pop_back();
     --_entries;
-  });
+    if (moved == slot) continue;
+    for (Entry& m : _where[moved])
+      if (m.bucket == e.bucket) {
+        m.index = e.index;
+        break;
+      }
+  }
+  _where[slot].clear();
 }
 
 void ContactGrid::FindPairs(const std::vector<uint32_t>& ids, const std::vector<uint32_t>& changedIds,
                             const std::vector<uint8_t>& changed, const std::vector<Aabb>& bounds,
-                            std::vector<uint64_t>& out) const {
+                            const std::vector<uint32_t>& categories, const std::vector<uint32_t>& masks,
+                            std::vector<uint64_t>& out) {
+  for (uint32_t g : _groups) _groupCategories[g] = _groupMasks[g] = 0;
+  _groups.clear();
+  for (uint32_t id : ids) {
+    const uint32_t g = _ranges[id].group;
+    if (_groupCategories[g] == 0 && _groupMasks[g] == 0 &&
+        std::find(_groups.begin(), _groups.end(), g) == _groups.end())
+      _groups.push_back(g);
+    _groupCategories[g] |= categories[id];
+    _groupMasks[g] |= masks[id];
+  }
   for (uint32_t a : changedIds) {
     const Range& ra = _ranges[a];
     if (ra.oversized) continue;  // handled with the oversized below
     const Aabb& ba = bounds[a];
-    ForEachCell(ra.lo, ra.hi, [&](int32_t x, int32_t y, int32_t z) {
-      for (uint32_t b : _buckets[Bucket(x, y, z)]) {
-        if (b == a || (changed[b] && b < a)) continue;  // a pair of two changed slots is found by the lower
-        const Aabb& bb = bounds[b];
-        if (!ba.Overlaps(bb)) continue;
-        // Cells both cover: only the first (the lowest corner of the overlap) reports the pair. This also
-        // drops colliders of other cells that merely share the bucket.
-        if (x != CellOf(std::max(ba.min.x, bb.min.x)) || y != CellOf(std::max(ba.min.y, bb.min.y)) ||
-            z != CellOf(std::max(ba.min.z, bb.min.z)))
-          continue;
-        out.push_back(PairKey(a, b));
-      }
-    });
+    for (uint32_t g : _groups) {
+      // Only the groups that hold a collider this one can pair with.
+      if (((categories[a] & _groupMasks[g]) | (_groupCategories[g] & masks[a])) == 0) continue;
+      ForEachCell(ra.lo, ra.hi, [&](int32_t x, int32_t y, int32_t z) {
+        for (uint32_t b : _buckets[Bucket(x, y, z, g)]) {
+          if (b == a || (changed[b] && b < a)) continue;  // a pair of two changed slots is found by the lower
+          if (_ranges[b].group != g || !Meet(categories, masks, a, b)) continue;  // another group in the bucket
+          const Aabb& bb = bounds[b];
+          if (!ba.Overlaps(bb)) continue;
+          // Cells both cover: only the first (the lowest corner of the overlap) reports the pair. This also
+          // drops colliders of other cells that merely share the bucket.
+          if (x != CellOf(std::max(ba.min.x, bb.min.x)) || y != CellOf(std::max(ba.min.y, bb.min.y)) ||
+              z != CellOf(std::max(ba.min.z, bb.min.z)))
+            continue;
+          out.push_back(PairKey(a, b));
+        }
+      });
+    }
   }
   // Oversized boxes against everything: all of it when the box changed, the changed ones otherwise.
   for (uint32_t o : _oversized) {
@@ -130,12 +166,12 @@ void ContactGrid::FindPairs(const std::vector<uint32_t>& ids, const std::vector<
     if (changed[o]) {
       for (uint32_t b : ids) {
         if (b == o || (_ranges[b].oversized && changed[b] && b < o)) continue;
-        if (bo.Overlaps(bounds[b])) out.push_back(PairKey(o, b));
+        if (Meet(categories, masks, o, b) && bo.Overlaps(bounds[b])) out.push_back(PairKey(o, b));
       }
     } else {
       for (uint32_t b : changedIds) {
         if (b == o || _ranges[b].oversized) continue;  // an oversized changed box covers this pair itself
-        if (bo.Overlaps(bounds[b])) out.push_back(PairKey(o, b));
+        if (Meet(categories, masks, o, b) && bo.Overlaps(bounds[b])) out.push_back(PairKey(o, b));
       }
     }
   }

@@ -4,6 +4,9 @@
 // that changed look for partners: the cost follows the moving colliders and their neighbours, not the
 // square of everything. Boxes far larger than a cell (floors, walls) are kept apart and checked against
 // the others directly.
+//
+// Colliders are kept apart by group (their category), so a collider looks only into the groups it can pair
+// with: a bullet never walks the bullets around it. Filtering is the OR rule of Collider::Meets.
 #include <cstdint>
 #include <vector>
 
@@ -15,16 +18,21 @@ class ContactGrid {
  public:
   // Empties the grid and sets a new cell size; room is made for about `expectedEntries` cell entries.
   void Reset(float cellSize, size_t expectedEntries);
-  // Puts `slot` in the cells its bounds cover (moving it when it was placed already).
-  void Place(uint32_t slot, const Aabb& bounds);
+  // Puts `slot` in the cells its bounds cover, in the cells of `group` (moving it when it was placed already).
+  void Place(uint32_t slot, const Aabb& bounds, uint32_t group);
   void Remove(uint32_t slot);
 
-  // Appends every pair (lower slot << 32 | higher slot) whose bounds overlap and of which at least one slot
-  // is marked in `changed` (indexed by slot), once each. `changedIds` lists the marked slots that are
-  // placed, `ids` every placed slot; `bounds` is indexed by slot.
+  // Appends every pair (lower slot << 32 | higher slot) whose bounds overlap, whose categories and masks
+  // meet, and of which at least one slot is marked in `changed` (indexed by slot), once each. `changedIds`
+  // lists the marked slots that are placed, `ids` every placed slot; `bounds`, `categories` and `masks` are
+  // indexed by slot.
   void FindPairs(const std::vector<uint32_t>& ids, const std::vector<uint32_t>& changedIds,
                  const std::vector<uint8_t>& changed, const std::vector<Aabb>& bounds,
-                 std::vector<uint64_t>& out) const;
+                 const std::vector<uint32_t>& categories, const std::vector<uint32_t>& masks,
+                 std::vector<uint64_t>& out);
+
+  // The group a category is kept in: its lowest bit.
+  static uint32_t GroupOf(uint32_t category);
 
   float cellSize() const { return _cell; }
   size_t oversizedCount() const { return _oversized.size(); }
@@ -35,10 +43,11 @@ class ContactGrid {
   struct Range {
     int32_t lo[3] = {0, 0, 0};
     int32_t hi[3] = {0, 0, 0};
+    uint32_t group = 0;
     bool placed = false;
     bool oversized = false;
   };
-  uint32_t Bucket(int32_t x, int32_t y, int32_t z) const;
+  uint32_t Bucket(int32_t x, int32_t y, int32_t z, uint32_t group) const;
   int32_t CellOf(float v) const;
   Range RangeOf(const Aabb& bounds) const;
 
@@ -46,9 +55,19 @@ class ContactGrid {
   float _invCell = 0.0f;
   uint32_t _mask = 0;
   size_t _entries = 0;
-  std::vector<Range> _ranges;                  // by slot
+  std::vector<Range> _ranges;  // by slot
+  // By slot: each bucket it is listed in and its place there, so leaving a crowded cell costs nothing more
+  // than leaving an empty one.
+  struct Entry {
+    uint32_t bucket, index;
+  };
+  std::vector<std::vector<Entry>> _where;
   std::vector<std::vector<uint32_t>> _buckets;  // slots; a slot is listed once per bucket
   std::vector<uint32_t> _oversized;
+  // Per group, of the placed slots: the categories and masks found in it (working state of FindPairs).
+  uint32_t _groupCategories[32] = {};
+  uint32_t _groupMasks[32] = {};
+  std::vector<uint32_t> _groups;  // groups with members
 };
 
 }  // namespace eng

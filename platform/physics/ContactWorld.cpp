@@ -11,9 +11,7 @@
 namespace eng {
 
 namespace {
-uint64_t PairKey(uint32_t a, uint32_t b) {
-  return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
-}
+uint64_t PairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a; }
 uint32_t Low(uint64_t key) { return uint32_t(key >> 32); }
 uint32_t High(uint64_t key) { return uint32_t(key & 0xffffffffu); }
 }  // namespace
@@ -27,6 +25,7 @@ void ContactWorld::Clear() {
     if (b) b->_slot = -1;
   _records.clear();
   _freeSlots.clear();
+  _leftSlots.clear();
   _liveColliders = 0;
   _bodies.clear();
   _freeBodies.clear();
@@ -63,23 +62,25 @@ void ContactWorld::AddCollider(Collider& collider) {
   ++_liveColliders;
 }
 
-void ContactWorld::ErasePairsOf(uint32_t slot) {
-  std::erase_if(_pairs, [slot](uint64_t key) { return Low(key) == slot || High(key) == slot; });
-}
-
 void ContactWorld::RemoveCollider(Collider& collider) {
   const int32_t slot = collider._slot;
   collider._slot = -1;
   if (slot < 0 || size_t(slot) >= _records.size() || _records[size_t(slot)].collider != &collider) return;
-  // The pairs go now, not at the next step: re-enabling before then must begin new contacts.
-  ErasePairsOf(uint32_t(slot));
+  // Its pairs stay until the next step drops them; the slot is not reused before then, so re-enabling now
+  // takes a new slot and begins new contacts.
   _grid.Remove(uint32_t(slot));
   Record& r = _records[size_t(slot)];
   r.collider = nullptr;
   r.body = nullptr;
   ++r.generation;
-  _freeSlots.push_back(uint32_t(slot));
+  _leftSlots.push_back(uint32_t(slot));
   --_liveColliders;
+}
+
+size_t ContactWorld::contactCount() const {
+  size_t n = 0;
+  for (uint64_t key : _pairs) n += (_records[Low(key)].collider && _records[High(key)].collider) ? 1 : 0;
+  return n;
 }
 
 void ContactWorld::ResolveBodiesUnder(SceneObject& object) {
@@ -138,7 +139,11 @@ void ContactWorld::CaptureStartPoses() {
 }
 
 void ContactWorld::Integrate(float dt) {
-  for (Rigidbody* b : _bodies) {
+  constexpr size_t kAhead = 8;  // as in Prefetch: bodies and their transforms are scattered
+  for (size_t i = 0; i < _bodies.size(); ++i) {
+    if (i + 2 * kAhead < _bodies.size() && _bodies[i + 2 * kAhead]) __builtin_prefetch(_bodies[i + 2 * kAhead]);
+    if (i + kAhead < _bodies.size() && _bodies[i + kAhead]) __builtin_prefetch(&_bodies[i + kAhead]->transform());
+    Rigidbody* b = _bodies[i];
     if (!b || b->isKinematic) continue;
     Vec3 v = b->velocity;
     if (b->useGravity) v += gravity * dt;
@@ -154,6 +159,16 @@ void ContactWorld::Integrate(float dt) {
   }
 }
 
+// The step walks every collider's component, object and transform, scattered over the heap; in a crowd of
+// thousands that walk waits on memory. Asking for them a few colliders ahead hides most of the wait.
+void ContactWorld::Prefetch(uint32_t slot) const {
+  constexpr uint32_t kAhead = 8;
+  if (slot + 2 * kAhead < _records.size())
+    if (const Collider* far = _records[slot + 2 * kAhead].collider) __builtin_prefetch(far);
+  if (slot + kAhead < _records.size())
+    if (const Collider* near = _records[slot + kAhead].collider) __builtin_prefetch(&near->transform());
+}
+
 void ContactWorld::UpdateShapes() {
   static_assert(sizeof(ShapeKey) == 19 * sizeof(float), "ShapeKey is compared bytewise: no padding");
   _ids.clear();
@@ -161,8 +176,11 @@ void ContactWorld::UpdateShapes() {
   if (_changed.size() < _records.size()) {
     _changed.resize(_records.size());
     _bounds.resize(_records.size());
+    _categories.resize(_records.size());
+    _masks.resize(_records.size());
   }
   for (uint32_t slot = 0; slot < _records.size(); ++slot) {
+    Prefetch(slot);
     Record& r = _records[slot];
     if (!r.collider) continue;
     const Collider& c = *r.collider;
@@ -181,9 +199,14 @@ void ContactWorld::UpdateShapes() {
       same = r.hasLast && r.valid && r.lastValid && r.current == r.last;
     }
     const bool trigger = c.isTrigger;
+    const uint32_t category = filterContacts ? uint32_t(c.category) : ~0u;
+    const uint32_t mask = filterContacts ? uint32_t(c.mask) : ~0u;
     // A collider swept at the last step is tested again even when it stopped: its pairs came from the path.
-    _changed[slot] = r.fresh || !same || r.sweptLast || trigger != r.isTrigger;
+    _changed[slot] =
+        r.fresh || !same || r.sweptLast || trigger != r.isTrigger || category != r.category || mask != r.mask;
     r.isTrigger = trigger;
+    r.category = _categories[slot] = category;
+    r.mask = _masks[slot] = mask;
     r.swept = r.body && r.hasLast && r.valid && r.lastValid && !same;
     if (!r.valid) {
       _grid.Remove(slot);
@@ -214,10 +237,10 @@ void ContactWorld::UpdateGrid() {
   const float cell = _grid.cellSize();
   if (cell == 0.0f || wanted > cell * 2.0f || wanted < cell * 0.5f || _grid.entryCount() > _grid.bucketCount() * 2) {
     _grid.Reset(wanted, _ids.size() * 4);
-    for (uint32_t id : _ids) _grid.Place(id, _bounds[id]);
+    for (uint32_t id : _ids) _grid.Place(id, _bounds[id], ContactGrid::GroupOf(_categories[id]));
     return;
   }
-  for (uint32_t id : _changedIds) _grid.Place(id, _bounds[id]);
+  for (uint32_t id : _changedIds) _grid.Place(id, _bounds[id], ContactGrid::GroupOf(_categories[id]));
 }
 
 bool ContactWorld::PairTouches(uint32_t a, uint32_t b) const {
@@ -243,7 +266,7 @@ void ContactWorld::Step(float fixedDeltaTime) {
   UpdateShapes();
   UpdateGrid();
   _candidates.clear();
-  _grid.FindPairs(_ids, _changedIds, _changed, _bounds, _candidates);
+  _grid.FindPairs(_ids, _changedIds, _changed, _bounds, _categories, _masks, _candidates);
 
   _found.clear();
   for (uint64_t key : _candidates) {
@@ -263,16 +286,20 @@ void ContactWorld::Step(float fixedDeltaTime) {
     _begins.push_back(Begin{first, second, _records[first].generation, _records[second].generation,
                             _records[first].serial, _records[second].serial});
   }
-  // The new pair set: untouched pairs of unchanged colliders, and everything found.
+  // The new pair set: untouched pairs of unchanged colliders still in the world, and everything found.
   _merged.clear();
   size_t f = 0;
   for (uint64_t key : _pairs) {
+    if (!_records[Low(key)].collider || !_records[High(key)].collider) continue;
     if (_changed[Low(key)] || _changed[High(key)]) continue;
     while (f < _found.size() && _found[f] < key) _merged.push_back(_found[f++]);
     _merged.push_back(key);
   }
   while (f < _found.size()) _merged.push_back(_found[f++]);
   _pairs.swap(_merged);
+  // The pairs of the colliders that left are gone: their slots can be handed out again.
+  _freeSlots.insert(_freeSlots.end(), _leftSlots.begin(), _leftSlots.end());
+  _leftSlots.clear();
 
   // Unchanged colliders already have last == current.
   for (uint32_t slot = 0; slot < _records.size(); ++slot) {

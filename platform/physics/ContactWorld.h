@@ -6,6 +6,9 @@
 // their state; every collider that moved, was just enabled, switched between trigger and solid, or was
 // swept at the last step is tested again. A pair that was not touching at the last step and touches now
 // begins a contact; begun contacts are delivered in the order of the colliders' creation serials.
+//
+// Leaving the world costs what the collider owns, not what the world holds: its pairs are dropped at the
+// next step (its slot is not reused before then, so a stale pair can never be mistaken for a live one).
 #include <cstdint>
 #include <vector>
 
@@ -31,7 +34,7 @@ class ContactWorld final : public PhysicsWorld {
   void RemoveCollider(Collider& collider) override;
   void AddBody(Rigidbody& body) override;
   void RemoveBody(Rigidbody& body) override;
-  size_t contactCount() const override { return _pairs.size(); }
+  size_t contactCount() const override;
   bool AreTouching(const Collider& a, const Collider& b) const override;
 
   size_t colliderCount() const { return _liveColliders; }
@@ -52,11 +55,13 @@ class ContactWorld final : public PhysicsWorld {
     Rigidbody* body = nullptr;     // what moves it, if anything
     WorldShape last;               // the shape used at the last step
     WorldShape current;
-    ShapeKey key;             // the inputs of `current`
+    ShapeKey key;  // the inputs of `current`
     uint64_t serial = 0;
     uint32_t generation = 0;  // bumped when the slot is freed, so stale begins are recognised
     bool isTrigger = false;
-    bool fresh = true;       // new in the world (or moved to another body): test everything again
+    uint32_t category = 0;  // as used at the last step (every bit when filtering is off)
+    uint32_t mask = 0;
+    bool fresh = true;  // new in the world (or moved to another body): test everything again
     bool hasKey = false;
     bool hasLast = false;    // `last` is a pose of this collider in this world
     bool lastValid = false;  // `last` was finite
@@ -73,26 +78,29 @@ class ContactWorld final : public PhysicsWorld {
   void CaptureStartPoses();
   void Integrate(float dt);
   void UpdateShapes();
+  void Prefetch(uint32_t slot) const;
   void UpdateGrid();
   bool PairTouches(uint32_t a, uint32_t b) const;
   void Deliver();
   void DeliverSide(Collider& self, Collider& other);
   Rigidbody* FindBody(const Collider& collider) const;
   void ResolveBodiesUnder(SceneObject& object);
-  void ErasePairsOf(uint32_t slot);
 
   std::vector<Record> _records;
   std::vector<uint32_t> _freeSlots;
+  std::vector<uint32_t> _leftSlots;  // left the world since the last step; free once their pairs are gone
   size_t _liveColliders = 0;
   std::vector<Rigidbody*> _bodies;  // null while the slot is free
   std::vector<uint32_t> _freeBodies;
 
   // Working sets of a step, kept between steps so that a steady scene does not allocate.
-  std::vector<uint32_t> _ids;          // live slots in slot order
+  std::vector<uint32_t> _ids;  // live slots in slot order
   std::vector<uint32_t> _changedIds;
-  std::vector<uint8_t> _changed;       // by slot
-  std::vector<Aabb> _bounds;           // by slot: swept bounds for swept colliders
-  std::vector<uint64_t> _pairs;        // touching pairs after the last step, sorted
+  std::vector<uint8_t> _changed;      // by slot
+  std::vector<Aabb> _bounds;          // by slot: swept bounds for swept colliders
+  std::vector<uint32_t> _categories;  // by slot
+  std::vector<uint32_t> _masks;       // by slot
+  std::vector<uint64_t> _pairs;       // touching pairs after the last step, sorted
   std::vector<uint64_t> _candidates;
   std::vector<uint64_t> _found;
   std::vector<uint64_t> _merged;

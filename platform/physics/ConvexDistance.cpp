@@ -118,7 +118,7 @@ bool ClosestOnSimplex(Simplex& s, Vec3& v) {
         const Vec3 &a = pts[f[0]], &b = pts[f[1]], &c = pts[f[2]], &opposite = pts[f[3]];
         const Vec3 n = Cross(b - a, c - a);
         const float sideOrigin = Dot(-a, n), sideOpposite = Dot(opposite - a, n);
-        if (sideOrigin * sideOpposite > 0.0f) continue;  // origin on the inner side of this face
+        if (sideOrigin * sideOpposite > 0.0f) continue;            // origin on the inner side of this face
         if (sideOrigin == 0.0f && sideOpposite != 0.0f) continue;  // on the face: the neighbours decide
         Simplex face;
         const Vec3 q = ClosestOnTriangle(a, b, c, face);

@@ -34,6 +34,9 @@ class PhysicsWorld {
   virtual bool AreTouching(const Collider& a, const Collider& b) const = 0;
 
   Vec3 gravity{0.0f, -9.81f, 0.0f};
+  // Pair colliders by their categories and masks. Off, every pair is built, as if every collider listened
+  // to everything; what the game does must be the same either way (tests compare the two).
+  bool filterContacts = true;
 };
 
 // The game's physics world (Runtime owns one).

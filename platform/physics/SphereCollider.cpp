@@ -17,6 +17,7 @@ WorldShape SphereCollider::MakeWorldShape(const Vec3& position, const Quat& rota
 }
 
 void SphereCollider::OnValidate(Validation& v) {
+  Collider::OnValidate(v);
   if (!std::isfinite(radius) || radius < 0.0f) v.Error("SphereCollider radius must be a number >= 0");
   if (!IsFinite(center)) v.Error("SphereCollider center must be finite");
 }

@@ -37,8 +37,8 @@ WorldShape WorldShape::Box(const Vec3& centre, const Quat& rotation, const Vec3&
 
 Aabb WorldShape::Bounds() const {
   if (kind == ShapeKind::Box) {
-    const Vec3 reach = glm::abs(axes[0]) * halfExtents.x + glm::abs(axes[1]) * halfExtents.y +
-                       glm::abs(axes[2]) * halfExtents.z;
+    const Vec3 reach =
+        glm::abs(axes[0]) * halfExtents.x + glm::abs(axes[1]) * halfExtents.y + glm::abs(axes[2]) * halfExtents.z;
     return {p0 - reach, p0 + reach};
   }
   return {glm::min(p0, p1) - Vec3(radius), glm::max(p0, p1) + Vec3(radius)};
@@ -135,9 +135,12 @@ float SegmentBoxDistanceSq(const Vec3& p0, const Vec3& p1, const WorldShape& box
     for (int i = 0; i < 3; ++i) {
       const float x = a[i] + d[i] * mid;
       float bound;
-      if (x > h[i]) bound = h[i];
-      else if (x < -h[i]) bound = -h[i];
-      else continue;
+      if (x > h[i])
+        bound = h[i];
+      else if (x < -h[i])
+        bound = -h[i];
+      else
+        continue;
       qa += d[i] * d[i];
       qb += 2.0f * d[i] * (a[i] - bound);
     }

@@ -28,11 +28,11 @@ struct Aabb {
 
 struct WorldShape {
   ShapeKind kind = ShapeKind::Sphere;
-  Vec3 p0{0.0f};  // sphere: centre; capsule: one end of the inner segment; box: centre
-  Vec3 p1{0.0f};  // sphere: centre; capsule: the other end; box: centre
+  Vec3 p0{0.0f};        // sphere: centre; capsule: one end of the inner segment; box: centre
+  Vec3 p1{0.0f};        // sphere: centre; capsule: the other end; box: centre
   float radius = 0.0f;  // sphere and capsule
   Vec3 axes[3] = {Axis::Right, Axis::Up, Axis::Forward};  // box: unit axes in the world
-  Vec3 halfExtents{0.0f};                                  // box
+  Vec3 halfExtents{0.0f};                                 // box
 
   static WorldShape Sphere(const Vec3& centre, float radius);
   static WorldShape Capsule(const Vec3& end0, const Vec3& end1, float radius);

@@ -65,8 +65,8 @@ void Font::Layout(const std::string& text, float size, float x, float baselineY,
     if (c < 32 || c >= 128) c = '?';
     stbtt_aligned_quad q;
     stbtt_GetBakedQuad(chars, kAtlasSize, kAtlasSize, c - 32, &penX, &penY, &q, 1);
-    out.push_back(GlyphQuad{x + q.x0 * k, baselineY + q.y0 * k, x + q.x1 * k, baselineY + q.y1 * k, q.s0, q.t0, q.s1,
-                            q.t1});
+    out.push_back(
+        GlyphQuad{x + q.x0 * k, baselineY + q.y0 * k, x + q.x1 * k, baselineY + q.y1 * k, q.s0, q.t0, q.s1, q.t1});
   }
 }
 

@@ -1,6 +1,8 @@
 #include "platform/render/MeshBuilder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace eng {
 namespace {
@@ -63,19 +65,19 @@ MeshData Revolve(const std::vector<Vec2>& profile, int segments) {
   return m;
 }
 
-MeshData Sphere() {
+MeshData Sphere(bool coarse) {
   std::vector<Vec2> p;
-  const int rings = 12;
+  const int rings = coarse ? 4 : 12;
   for (int i = 0; i <= rings; ++i) {
     const float t = -kPi * 0.5f + kPi * static_cast<float>(i) / rings;
     p.push_back(Vec2(0.5f * std::cos(t), 0.5f * std::sin(t)));
   }
-  return Revolve(p, 16);
+  return Revolve(p, coarse ? 6 : 16);
 }
 
-MeshData Capsule() {
+MeshData Capsule(bool coarse) {
   std::vector<Vec2> p;
-  const int rings = 6;
+  const int rings = coarse ? 2 : 6;
   for (int i = 0; i <= rings; ++i) {
     const float t = -kPi * 0.5f + kPi * 0.5f * static_cast<float>(i) / rings;
     p.push_back(Vec2(0.5f * std::cos(t), -0.5f + 0.5f * std::sin(t)));
@@ -84,13 +86,13 @@ MeshData Capsule() {
     const float t = kPi * 0.5f * static_cast<float>(i) / rings;
     p.push_back(Vec2(0.5f * std::cos(t), 0.5f + 0.5f * std::sin(t)));
   }
-  return Revolve(p, 16);
+  return Revolve(p, coarse ? 6 : 16);
 }
 
-MeshData Cylinder() {
-  MeshData m = Revolve({Vec2(0.5f, -1.0f), Vec2(0.5f, 1.0f)}, 16);
+MeshData Cylinder(bool coarse) {
+  const int seg = coarse ? 6 : 16;
+  MeshData m = Revolve({Vec2(0.5f, -1.0f), Vec2(0.5f, 1.0f)}, seg);
   // Caps.
-  const int seg = 16;
   for (int s = 0; s < seg; ++s) {
     const float a0 = 2.0f * kPi * s / seg, a1 = 2.0f * kPi * (s + 1) / seg;
     const Vec3 p0(std::cos(a0) * 0.5f, 0, std::sin(a0) * 0.5f), p1(std::cos(a1) * 0.5f, 0, std::sin(a1) * 0.5f);
@@ -117,16 +119,60 @@ MeshData Ramp() {
   return m;
 }
 
+// Every shape is convex and holds the mean of its vertices: a triangle winds outwards when its face points
+// away from that point. Triangles that do not are turned (a flat shape, all on one plane, keeps its side).
+void WindOutwards(MeshData& m) {
+  Vec3 inside(0.0f);
+  for (const Vec3& p : m.positions) inside += p;
+  inside /= static_cast<float>(std::max<size_t>(m.positions.size(), 1));
+  for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    const uint16_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+    const Vec3 face = Cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+    const Vec3 centre = (m.positions[a] + m.positions[b] + m.positions[c]) / 3.0f;
+    if (Dot(face, centre - inside) < 0.0f) std::swap(m.indices[t + 1], m.indices[t + 2]);
+  }
+}
+
 }  // namespace
 
-MeshData BuildMesh(MeshShape shape) {
+MeshData BuildMesh(MeshShape shape, bool coarse) {
+  MeshData m;
   switch (shape) {
-    case MeshShape::Sphere: return Sphere();
-    case MeshShape::Capsule: return Capsule();
-    case MeshShape::Cylinder: return Cylinder();
-    case MeshShape::Plane: return Plane();
-    case MeshShape::Ramp: return Ramp();
-    default: return Box();
+    case MeshShape::Sphere:
+      m = Sphere(coarse);
+      break;
+    case MeshShape::Capsule:
+      m = Capsule(coarse);
+      break;
+    case MeshShape::Cylinder:
+      m = Cylinder(coarse);
+      break;
+    case MeshShape::Plane:
+      m = Plane();
+      break;
+    case MeshShape::Ramp:
+      m = Ramp();
+      break;
+    default:
+      m = Box();
+      break;
+  }
+  WindOutwards(m);
+  return m;
+}
+
+float BoundingRadius(MeshShape shape) {
+  switch (shape) {
+    case MeshShape::Sphere:
+      return 0.5f;
+    case MeshShape::Capsule:
+      return 1.0f;
+    case MeshShape::Cylinder:
+      return 1.12f;  // sqrt(0.5^2 + 1^2)
+    case MeshShape::Plane:
+      return 0.71f;
+    default:
+      return 0.87f;  // box and ramp: sqrt(3) / 2
   }
 }
 

@@ -16,6 +16,11 @@ struct MeshData {
   std::vector<uint16_t> indices;
 };
 
-MeshData BuildMesh(MeshShape shape);
+// Triangles wind counter-clockwise seen from outside (cross(b - a, c - a) points out), whatever shape, so
+// back faces can be culled. `coarse` gives the round shapes few triangles, for things drawn small (bullets,
+// sparks): a handful of pixels cannot show more.
+MeshData BuildMesh(MeshShape shape, bool coarse = false);
+// Radius of a sphere about the origin that holds the shape.
+float BoundingRadius(MeshShape shape);
 
 }  // namespace eng

@@ -149,6 +149,14 @@ struct GpuMesh {
   GLsizei indexCount = 0;
 };
 
+constexpr size_t kShapes = 6;
+// Fine and coarse version of each shape, each drawn in one batch per facing (mirrored models wind the other
+// way round on screen).
+constexpr size_t kMeshes = 2 * kShapes;
+constexpr size_t kBatches = 2 * kMeshes;
+// A round mesh whose bounding sphere covers fewer pixels of radius than this is drawn coarse.
+constexpr float kCoarseBelowPixels = 20.0f;
+
 struct Instance {
   Mat4 model;
   Color color;
@@ -190,13 +198,13 @@ struct Renderer::Impl {
   GLuint meshProgram = 0, uiProgram = 0, lineProgram = 0;
   GLint uViewProjection = -1, uLightDirection = -1, uLightColor = -1, uCameraPosition = -1, uFogColor = -1;
   GLint uScreen = -1, uAtlas = -1, uLineViewProjection = -1;
-  std::array<GpuMesh, 6> meshes;
+  std::array<GpuMesh, kMeshes> meshes;
   GLuint instanceBuffer = 0;
   GLuint uiVao = 0, uiVbo = 0, atlas = 0;
   GLuint lineVao = 0, lineVbo = 0;
   Font font;
   int width = 1, height = 1;
-  std::array<std::vector<Instance>, 6> batches;
+  std::array<std::vector<Instance>, kBatches> batches;  // (mesh, mirrored)
   std::vector<float> instanceData;
   std::vector<UiVertex> ui;
   std::vector<LineVertex> lines;
@@ -217,16 +225,17 @@ struct Renderer::Impl {
     if (text.empty() || size <= 0.0f) return;
     const float textWidth = font.Measure(text, size);
     float penX = x;
-    if (align == TextAlign::Center) penX = x + (w - textWidth) * 0.5f;
-    else if (align == TextAlign::Right) penX = x + w - textWidth;
+    if (align == TextAlign::Center)
+      penX = x + (w - textWidth) * 0.5f;
+    else if (align == TextAlign::Right)
+      penX = x + w - textWidth;
     const float ascent = font.Ascent(size), descent = font.Descent(size);
     const float baselineFromTop = (h - (ascent + descent)) * 0.5f + ascent;
     // Glyph quads come with y down from the baseline; flip into the y-up screen.
     std::vector<GlyphQuad> quads;
     font.Layout(text, size, penX, 0.0f, quads);
     const float baselineY = y + h - baselineFromTop;
-    for (const GlyphQuad& g : quads)
-      Quad(g.x0, baselineY - g.y1, g.x1, baselineY - g.y0, g.s0, g.t1, g.s1, g.t0, c);
+    for (const GlyphQuad& g : quads) Quad(g.x0, baselineY - g.y1, g.x1, baselineY - g.y0, g.s0, g.t1, g.s1, g.t0, c);
   }
 };
 
@@ -249,9 +258,9 @@ bool Renderer::Init(std::string& error) {
   m.uLineViewProjection = glGetUniformLocation(m.lineProgram, "uViewProjection");
 
   glGenBuffers(1, &m.instanceBuffer);
-  for (int s = 0; s < 6; ++s) {
-    const MeshData data = BuildMesh(static_cast<MeshShape>(s));
-    GpuMesh& g = m.meshes[static_cast<size_t>(s)];
+  for (size_t s = 0; s < kMeshes; ++s) {
+    const MeshData data = BuildMesh(static_cast<MeshShape>(s % kShapes), s >= kShapes);
+    GpuMesh& g = m.meshes[s];
     std::vector<float> interleaved;
     for (size_t i = 0; i < data.positions.size(); ++i) {
       const Vec3 p = data.positions[i], n = data.normals[i];
@@ -277,9 +286,10 @@ bool Renderer::Init(std::string& error) {
   glBindVertexArray(0);
 
   std::string fontError;
-  if (!m.font.Load({AssetsFolder() + "/fonts/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-                   fontError)) {
+  if (!m.font.Load(
+          {AssetsFolder() + "/fonts/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+          fontError)) {
     error = fontError;
     return false;
   }
@@ -332,7 +342,6 @@ void Renderer::NewFrame(int width, int height, float dt) {
   _stats = RenderStats{};
 }
 
-
 void Renderer::Draw(Runtime& runtime) {
   Impl& m = *_impl;
   glViewport(0, 0, m.width, m.height);
@@ -357,15 +366,41 @@ void Renderer::Draw(Runtime& runtime) {
     intensity = light->intensity;
   }
 
-  // Meshes, batched by shape.
+  // Meshes, batched by shape, detail and facing; those wholly outside the view never reach the GPU.
   for (auto& b : m.batches) b.clear();
+  std::array<Vec4, 6> planes;  // the view's sides, pointing in
+  for (int i = 0; i < 3; ++i)
+    for (int sign : {1, -1}) {
+      Vec4 p;
+      for (int k = 0; k < 4; ++k) p[k] = m.viewProjection[k][3] + static_cast<float>(sign) * m.viewProjection[k][i];
+      planes[static_cast<size_t>(2 * i + (sign < 0))] = p / Magnitude(Vec3(p));
+    }
+  // Pixels per world unit of radius at depth 1.
+  const float pixelsAtUnitDepth = 0.5f * static_cast<float>(m.height) / std::tan(0.5f * pose.fieldOfView * kDeg2Rad);
+  const bool viewMirrors = glm::determinant(m.viewProjection) > 0.0f;
   for (MeshRenderer* r : runtime.FindObjectsOfType<MeshRenderer>()) {
     const Mat4 model =
         r->transform().localToWorldMatrix() * glm::translate(Mat4(1.0f), r->center) * glm::scale(Mat4(1.0f), r->size);
-    m.batches[static_cast<size_t>(r->mesh)].push_back(Instance{model, r->color});
+    const Vec3 centre(model[3]);
+    const float stretch = std::max({Magnitude(Vec3(model[0])), Magnitude(Vec3(model[1])), Magnitude(Vec3(model[2]))});
+    const float radius = BoundingRadius(r->mesh) * stretch;
+    bool inside = true;
+    for (const Vec4& p : planes) inside = inside && Dot(Vec3(p), centre) + p.w >= -radius;
+    if (!inside) {
+      ++_stats.culled;
+      continue;
+    }
+    const float depth = Dot(Vec3(planes[4]), centre) + planes[4].w;  // from the near plane
+    const bool round = r->mesh == MeshShape::Sphere || r->mesh == MeshShape::Capsule || r->mesh == MeshShape::Cylinder;
+    const bool coarse = round && depth > 0.0f && radius * pixelsAtUnitDepth < kCoarseBelowPixels * depth;
+    const bool mirrored = (glm::determinant(glm::mat3(model)) < 0.0f) != viewMirrors;
+    const size_t mesh = static_cast<size_t>(r->mesh) + (coarse ? kShapes : 0);
+    m.batches[2 * mesh + (mirrored ? 1 : 0)].push_back(Instance{model, r->color});
   }
   glEnable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);  // the engine's axes are left-handed; draw both faces rather than flip windings
+  // Every mesh winds counter-clockwise seen from outside; a view or model that mirrors turns that round.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   glUseProgram(m.meshProgram);
   glUniformMatrix4fv(m.uViewProjection, 1, GL_FALSE, &m.viewProjection[0][0]);
@@ -385,12 +420,17 @@ void Renderer::Draw(Runtime& runtime) {
     glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.instanceData.size() * sizeof(float)), m.instanceData.data(),
                  GL_STREAM_DRAW);
-    glBindVertexArray(m.meshes[s].vao);
-    glDrawElementsInstanced(GL_TRIANGLES, m.meshes[s].indexCount, GL_UNSIGNED_SHORT, nullptr,
+    const GpuMesh& mesh = m.meshes[s / 2];
+    glFrontFace(s % 2 ? GL_CW : GL_CCW);
+    glBindVertexArray(mesh.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(batch.size()));
     ++_stats.drawCalls;
     _stats.instances += static_cast<int>(batch.size());
+    _stats.triangles += static_cast<int>(batch.size()) * (mesh.indexCount / 3);
   }
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
 
   // Debug view: what the scene's debug-draw sources show, and every collider taking part in contacts. Nothing
   // is gathered while the view is off.
@@ -464,6 +504,7 @@ void Renderer::Draw(Runtime& runtime) {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m.ui.size()));
     ++_stats.drawCalls;
     _stats.uiQuads = static_cast<int>(m.ui.size() / 6);
+    _stats.triangles += static_cast<int>(m.ui.size() / 3);
   }
   glBindVertexArray(0);
 }

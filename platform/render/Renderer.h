@@ -1,7 +1,9 @@
 #pragma once
 // Draws the running scenes with GL ES 3.0 (WebGL2 on the web): mesh renderers lit by the scene's light and
 // seen through the live virtual camera, equal meshes in one instanced call, then the UI canvases, then the
-// debug view. Four calls, like a UI backend: Init, NewFrame, Draw, Shutdown. A GL context must be current.
+// debug view. Meshes wholly outside the view are left out on the CPU, back faces are culled, and round
+// meshes drawn only a few pixels wide use a coarse version of their shape. Four calls, like a UI backend: Init,
+// NewFrame, Draw, Shutdown. A GL context must be current.
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +27,9 @@ struct OverlayItem {
 
 struct RenderStats {
   int drawCalls = 0;
-  int instances = 0;
+  int instances = 0;  // meshes drawn
+  int culled = 0;     // meshes left out before the GPU: wholly outside the view
+  int triangles = 0;  // of the meshes drawn (before the GPU drops back faces)
   int uiQuads = 0;
   int debugLines = 0;  // segments the debug view drew
 };

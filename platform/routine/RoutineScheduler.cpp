@@ -24,7 +24,28 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
   }
   const int id = ++_nextId;
   _entries.push_back(Entry{id, h, &owner, owner.GetLifetime()});
+  _byOwner[&owner].routines.push_back(id);
+  ++owner._scheduled;
   return RoutineHandle{id};
+}
+
+RoutineScheduler::Entry* RoutineScheduler::FindEntry(int id) {
+  const auto it =
+      std::lower_bound(_entries.begin(), _entries.end(), id, [](const Entry& e, int v) { return e.id < v; });
+  return it != _entries.end() && it->id == id ? &*it : nullptr;
+}
+
+// An entry leaves _entries: its owner's index drops it.
+void RoutineScheduler::Forget(const Entry& e) {
+  if (e.ownerLife->alive) --const_cast<Component*>(e.owner)->_scheduled;
+  const auto it = _byOwner.find(e.owner);
+  if (it == _byOwner.end()) return;
+  std::vector<int>& ids = it->second.routines;
+  if (const auto at = std::find(ids.begin(), ids.end(), e.id); at != ids.end()) {
+    *at = ids.back();
+    ids.pop_back();
+  }
+  if (ids.empty() && it->second.delayed == 0) _byOwner.erase(it);
 }
 
 void RoutineScheduler::Kill(Entry& e) {
@@ -39,18 +60,28 @@ void RoutineScheduler::Kill(Entry& e) {
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
   if (!handle) return;
-  for (auto& e : _entries)
-    if (e.id == handle.id) Kill(e);
+  if (Entry* e = FindEntry(handle.id)) Kill(*e);
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
-  for (auto& e : _entries)
-    if (e.owner == &owner) Kill(e);
+  if (owner._scheduled == 0) return;
+  const auto it = _byOwner.find(&owner);
+  if (it == _byOwner.end()) return;
+  for (int id : it->second.routines)
+    if (Entry* e = FindEntry(id); e && e->owner == &owner) Kill(*e);
 }
 
 int RoutineScheduler::RunningCount(const Component& owner) const {
+  if (owner._scheduled == 0) return 0;
+  const auto it = _byOwner.find(&owner);
+  if (it == _byOwner.end()) return 0;
   int n = 0;
-  for (const auto& e : _entries) n += (e.owner == &owner && e.handle && !(e.id == _running && _runningStopped)) ? 1 : 0;
+  for (int id : it->second.routines) {
+    const auto e =
+        std::lower_bound(_entries.begin(), _entries.end(), id, [](const Entry& x, int v) { return x.id < v; });
+    if (e == _entries.end() || e->id != id || e->owner != &owner) continue;
+    n += (e->handle && !(e->id == _running && _runningStopped)) ? 1 : 0;
+  }
   return n;
 }
 
@@ -68,9 +99,14 @@ void RoutineScheduler::Invoke(Component& owner, std::string_view operation, floa
   }
   _delayed.push_back(Delayed{&owner, owner.GetLifetime(), std::string(operation), Time::timeAsDouble(),
                              std::max(0.0, static_cast<double>(delaySeconds)), Time::frameCount(), false});
+  ++_byOwner[&owner].delayed;
+  ++owner._scheduled;
 }
 
 void RoutineScheduler::CancelInvoke(const Component& owner, std::string_view operation) {
+  if (owner._scheduled == 0) return;
+  const auto it = _byOwner.find(&owner);
+  if (it == _byOwner.end() || it->second.delayed == 0) return;  // nothing of its own to look for
   for (auto& d : _delayed)
     if (d.owner == &owner && (operation.empty() || d.operation == operation)) d.cancelled = true;
 }
@@ -85,9 +121,12 @@ bool RoutineScheduler::IsInvoking(const Component& owner, std::string_view opera
 bool RoutineScheduler::Ready(const Routine::promise_type& p) {
   if (Time::frameCount() <= p.frame) return false;  // never in the frame that suspended it
   switch (p.kind) {
-    case WaitKind::Seconds: return Time::timeAsDouble() - p.start + kTimeTolerance >= p.seconds;
-    case WaitKind::Until: return !p.until || p.until();
-    default: return true;
+    case WaitKind::Seconds:
+      return Time::timeAsDouble() - p.start + kTimeTolerance >= p.seconds;
+    case WaitKind::Until:
+      return !p.until || p.until();
+    default:
+      return true;
   }
 }
 
@@ -115,7 +154,11 @@ void RoutineScheduler::Step() {
     }
     _runningStopped = false;
   }
-  std::erase_if(_entries, [](const Entry& e) { return !e.handle; });
+  std::erase_if(_entries, [this](const Entry& e) {
+    if (e.handle) return false;
+    Forget(e);
+    return true;
+  });
 
   const size_t delayedCount = _delayed.size();
   for (size_t i = 0; i < delayedCount; ++i) {
@@ -131,17 +174,30 @@ void RoutineScheduler::Step() {
     const std::string op = d.operation;
     owner->CallOperation(op);  // may add delayed calls; `d` is not used after this
   }
-  std::erase_if(_delayed, [](const Delayed& d) { return d.cancelled; });
+  std::erase_if(_delayed, [this](const Delayed& d) {
+    if (!d.cancelled) return false;
+    if (d.ownerLife->alive) --const_cast<Component*>(d.owner)->_scheduled;
+    if (const auto it = _byOwner.find(d.owner); it != _byOwner.end()) {
+      --it->second.delayed;
+      if (it->second.delayed == 0 && it->second.routines.empty()) _byOwner.erase(it);
+    }
+    return true;
+  });
 }
 
 void RoutineScheduler::Clear() {
-  for (auto& e : _entries)
+  for (auto& e : _entries) {
     if (e.handle) {
       e.handle.destroy();
       e.handle = nullptr;
     }
+    if (e.ownerLife->alive) --const_cast<Component*>(e.owner)->_scheduled;
+  }
+  for (const Delayed& d : _delayed)
+    if (d.ownerLife->alive) --const_cast<Component*>(d.owner)->_scheduled;
   _entries.clear();
   _delayed.clear();
+  _byOwner.clear();
 }
 
 }  // namespace eng

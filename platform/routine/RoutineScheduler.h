@@ -1,8 +1,10 @@
 #pragma once
 // Keeps the started routines and the delayed calls of every component and resumes them in step 6 of the
-// frame.
+// frame. Routines are indexed by owner, so stopping an owner's routines (as destroying it does) costs what
+// that owner started, not what the whole scene runs.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Lifetime.h"
@@ -48,11 +50,20 @@ class RoutineScheduler {
   };
   static bool Ready(const Routine::promise_type& p);
   void Kill(Entry& e);
+  Entry* FindEntry(int id);  // _entries is ordered by id
+  void Forget(const Entry& e);
+
+  // Per owner: the ids of its entries still in _entries, and how many of _delayed are its.
+  struct OwnerWork {
+    std::vector<int> routines;
+    int delayed = 0;
+  };
 
   std::vector<Entry> _entries;
   std::vector<Delayed> _delayed;
+  std::unordered_map<const Component*, OwnerWork> _byOwner;
   int _nextId = 0;
-  int _running = 0;          // id of the routine being resumed now, 0 when none
+  int _running = 0;  // id of the routine being resumed now, 0 when none
   bool _runningStopped = false;
 };
 

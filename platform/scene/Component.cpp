@@ -17,8 +17,10 @@ void Component::SetEnabled(bool enabled) {
   if (_object->isDormant() || !_life->alive || !_object->activeInHierarchy()) return;
   Runtime& rt = Runtime::Get();
   if (!rt.isPlaying) return;
-  if (enabled) rt.EnableComponent(*this);
-  else rt.DisableComponent(*this);
+  if (enabled)
+    rt.EnableComponent(*this);
+  else
+    rt.DisableComponent(*this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
@@ -31,6 +33,11 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 }
 
 void Component::StopRoutine(RoutineHandle handle) { Runtime::Get().routines().Stop(handle); }
+Component::~Component() {
+  if (_typeSlot >= 0)
+    if (Runtime* rt = Runtime::Current()) rt->Unlist(*this);
+}
+
 void Component::StopAllRoutines() { Runtime::Get().routines().StopAll(*this); }
 
 void Component::Invoke(std::string_view operation, float delaySeconds) {

@@ -20,7 +20,7 @@ class Validation;
 class Component {
  public:
   Component() = default;
-  virtual ~Component() = default;
+  virtual ~Component();
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 
@@ -29,8 +29,9 @@ class Component {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base versions only note that the type has none, so the frame stops calling them.
+  virtual void Update() { _noUpdate = true; }
+  virtual void LateUpdate() { _noLateUpdate = true; }
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   // Called once after a scene or template is loaded from data (the editor's validation). Report data that
@@ -74,16 +75,21 @@ class Component {
  private:
   friend class SceneObject;
   friend class Runtime;
+  friend class RoutineScheduler;
   SceneObject* _object = nullptr;
   const ComponentType* _type = nullptr;
   Lifetime _life = MakeLifetime();
   uint64_t _serial = 0;
   size_t _indexInRuntime = 0;
+  int32_t _typeSlot = -1;  // place in the runtime's list of its type, -1 while not listed
   bool _enabled = true;
   bool _awoken = false;
   bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
   bool _started = false;
   bool _startQueued = false;
+  int _scheduled = 0;  // routines and delayed calls the scheduler holds for it; none: nothing to look up
+  bool _noUpdate = false;  // set by the base hooks: the type does not override them
+  bool _noLateUpdate = false;
 };
 
 // The registered type of T (registered lazily with no designer fields when its file did not register it).

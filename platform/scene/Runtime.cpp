@@ -73,6 +73,7 @@ Runtime* Runtime::Current() { return gCurrent; }
 void Runtime::AddToScene(SceneObject& object, Scene& scene) {
   object._scene = &scene;
   object._indexInScene = scene._objects.size();
+  if (object._tagSlot < 0) List(object);
 }
 
 SceneObject& Runtime::CreateObject(std::string name, Transform* parent) {
@@ -105,6 +106,8 @@ void Runtime::Register(Component& c) {
   c._serial = _nextSerial++;
   c._indexInRuntime = _components.size();
   _components.push_back(&c);
+  _skipUpdates.push_back(0);
+  List(c);
 }
 
 SceneObject& Runtime::CloneTree(const SceneObject& original, RefRemap& map, Scene& scene) {
@@ -242,10 +245,10 @@ void Runtime::DestroyComponentNow(Component& c) {
   _routines->StopAll(c);
   _routines->CancelInvoke(c, "");
   c._life->alive = false;
-  if (c._indexInRuntime < _components.size() && _components[c._indexInRuntime] == &c)
+  if (c._indexInRuntime < _components.size() && _components[c._indexInRuntime] == &c) {
     _components[c._indexInRuntime] = nullptr;
-  std::erase(_startQueue, &c);
-  _componentsDirty = true;
+    ++_componentHoles;
+  }
   auto it = std::find_if(o._components.begin(), o._components.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != o._components.end()) o._components.erase(it);
 }
@@ -275,13 +278,13 @@ void Runtime::DestroyNow(SceneObject& object) {
       _routines->StopAll(*c);
       _routines->CancelInvoke(*c, "");
       c->_life->alive = false;
-      if (c->_indexInRuntime < _components.size() && _components[c->_indexInRuntime] == c.get())
+      if (c->_indexInRuntime < _components.size() && _components[c->_indexInRuntime] == c.get()) {
         _components[c->_indexInRuntime] = nullptr;
+        ++_componentHoles;
+      }
     }
     o->_life->alive = false;
   }
-  std::erase_if(_startQueue, [](Component* c) { return !c->_life->alive; });
-  _componentsDirty = true;
   // Free children before parents so that no transform points at freed memory.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     SceneObject* o = *it;
@@ -299,8 +302,10 @@ void Runtime::OnHierarchyActiveChanged(SceneObject& root) {
   const bool parentActive = parent ? parent->gameObject()._activeInHierarchy : true;
   const bool nowActive = root._activeSelf && parentActive && !root._dormant;
   if (nowActive == root._activeInHierarchy) return;
-  if (nowActive) Wake(root);
-  else DisableTree(root);
+  if (nowActive)
+    Wake(root);
+  else
+    DisableTree(root);
 }
 
 void Runtime::Wake(SceneObject& o) {
@@ -342,7 +347,7 @@ void Runtime::EnableComponent(Component& c) {
   c._enableCalled = true;
   if (!c._started && !c._startQueued) {
     c._startQueued = true;
-    _startQueue.push_back(&c);
+    _startQueue.push_back(Ref<Component>(&c));
   }
   c.OnEnable();
 }
@@ -403,21 +408,118 @@ Scene* Runtime::FindScene(std::string_view name) const {
 // Finds
 
 SceneObject* Runtime::FindWithTag(std::string_view tag) const {
-  SceneObject* found = nullptr;
-  ForEachObject(false, [&](SceneObject& o) {
-    if (o.tag != tag) return false;
-    found = &o;
-    return true;
-  });
-  return found;
+  const std::vector<SceneObject*> found = WithTag(tag, true);
+  return found.empty() ? nullptr : found.front();
 }
 
-std::vector<SceneObject*> Runtime::FindGameObjectsWithTag(std::string_view tag) const {
+std::vector<SceneObject*> Runtime::FindGameObjectsWithTag(std::string_view tag) const { return WithTag(tag, false); }
+
+// ---------------------------------------------------------------------------------------------------------
+// Find indexes
+
+namespace {
+// Drops the holes of a list once they make up half of it; `reslot` gives each survivor its new place.
+template <class T, class Reslot>
+void Compact(std::vector<T*>& list, size_t& holes, Reslot&& reslot) {
+  if (holes * 2 <= list.size() || list.size() < 16) return;
+  size_t w = 0;
+  for (T* item : list)
+    if (item) {
+      reslot(*item, w);
+      list[w++] = item;
+    }
+  list.resize(w);
+  holes = 0;
+}
+}  // namespace
+
+void Runtime::List(SceneObject& object) {
+  std::vector<SceneObject*>& list = _byTag[object.tag.str()].objects;
+  object._tagSlot = static_cast<int32_t>(list.size());
+  list.push_back(&object);
+}
+
+void Runtime::Unlist(SceneObject& object) {
+  const auto it = _byTag.find(object.tag.str());
+  if (object._tagSlot < 0 || it == _byTag.end()) return;
+  TagList& l = it->second;
+  if (size_t(object._tagSlot) < l.objects.size() && l.objects[size_t(object._tagSlot)] == &object) {
+    l.objects[size_t(object._tagSlot)] = nullptr;
+    ++l.holes;
+  }
+  object._tagSlot = -1;
+  Compact(l.objects, l.holes, [](SceneObject& o, size_t at) { o._tagSlot = static_cast<int32_t>(at); });
+}
+
+void Runtime::List(Component& component) {
+  std::vector<Component*>& list = _byType[component._type];
+  component._typeSlot = static_cast<int32_t>(list.size());
+  list.push_back(&component);
+}
+
+void Runtime::Unlist(Component& component) {
+  const auto it = _byType.find(component._type);
+  if (component._typeSlot < 0 || it == _byType.end()) return;
+  std::vector<Component*>& list = it->second;
+  size_t& holes = _typeHoles[component._type];
+  if (size_t(component._typeSlot) < list.size() && list[size_t(component._typeSlot)] == &component) {
+    list[size_t(component._typeSlot)] = nullptr;
+    ++holes;
+  }
+  component._typeSlot = -1;
+  Compact(list, holes, [](Component& c, size_t at) { c._typeSlot = static_cast<int32_t>(at); });
+}
+
+int64_t Runtime::SceneOrderOf(const SceneObject& object) const {
+  for (size_t i = 0; i < _scenes.size(); ++i)
+    if (_scenes[i].get() == object._scene) return (int64_t(i) << 40) | int64_t(object._indexInScene);
+  return -1;
+}
+
+std::vector<SceneObject*> Runtime::WithTag(std::string_view tag, bool firstOnly) const {
   std::vector<SceneObject*> out;
-  ForEachObject(false, [&](SceneObject& o) {
-    if (o.tag == tag) out.push_back(&o);
-    return false;
-  });
+  const auto it = _byTag.find(std::string(tag));
+  if (it == _byTag.end()) return out;
+  std::vector<std::pair<int64_t, SceneObject*>> found;
+  for (SceneObject* o : it->second.objects) {
+    if (!o || o->isDestroyed() || !o->activeInHierarchy()) continue;
+    const int64_t order = SceneOrderOf(*o);
+    if (order < 0) continue;
+    if (firstOnly && !found.empty()) {
+      if (order < found.front().first) found.front() = {order, o};
+      continue;
+    }
+    found.emplace_back(order, o);
+  }
+  std::sort(found.begin(), found.end());
+  for (const auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+std::vector<Component*> Runtime::InFindOrder(const std::vector<const std::vector<Component*>*>& lists,
+                                             bool includeInactive, bool firstOnly) const {
+  // (scene order, place among the object's components), as a walk of the scenes meets them.
+  std::vector<std::pair<std::pair<int64_t, size_t>, Component*>> found;
+  for (const std::vector<Component*>* list : lists)
+    for (Component* c : *list) {
+      if (!c || !c->_life->alive) continue;
+      const SceneObject& o = *c->_object;
+      if (o.isDestroyed() || (!includeInactive && (!o.activeInHierarchy() || !c->enabled()))) continue;
+      const int64_t order = SceneOrderOf(o);
+      if (order < 0) continue;
+      size_t place = 0;
+      while (place < o._components.size() && o._components[place].get() != c) ++place;
+      const std::pair<int64_t, size_t> key{order, place};
+      if (firstOnly && !found.empty()) {
+        if (key < found.front().first) found.front() = {key, c};
+        continue;
+      }
+      found.emplace_back(key, c);
+    }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Component*> out;
+  out.reserve(found.size());
+  for (const auto& f : found) out.push_back(f.second);
   return out;
 }
 
@@ -454,11 +556,13 @@ int Runtime::liveComponentCount() const {
 void Runtime::RunStarts() {
   // Start in creation order; objects created by a Start start in the same step.
   while (!_startQueue.empty()) {
-    std::vector<Component*> queued;
-    queued.swap(_startQueue);
-    std::stable_sort(queued.begin(), queued.end(), [](Component* a, Component* b) { return a->_serial < b->_serial; });
-    // A Start may destroy other components of the batch at once: hold them by handle.
-    std::vector<Ref<Component>> batch(queued.begin(), queued.end());
+    // Queued by handle: a component destroyed while queued simply drops out here, so destroying one costs
+    // nothing in the queue. A Start may destroy other components of the batch at once, too.
+    std::vector<Ref<Component>> batch;
+    batch.swap(_startQueue);
+    std::erase_if(batch, [](const Ref<Component>& c) { return !c; });
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](const Ref<Component>& a, const Ref<Component>& b) { return a->_serial < b->_serial; });
     for (const Ref<Component>& handle : batch) {
       Component* c = handle.Get();
       if (!c) continue;
@@ -472,26 +576,41 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::RunUpdates(bool late) {
+  // Components whose type has no such hook are marked once (the base hook notes it) and skipped from then
+  // on without touching them: most of a busy scene (bullets, colliders, meshes) has nothing to update.
+  const uint8_t bit = late ? kSkipsLateUpdate : kSkipsUpdate;
   const size_t count = _components.size();
   for (size_t i = 0; i < count; ++i) {
+    if (_skipUpdates[i] & bit) continue;
     Component* c = _components[i];
-    if (!c || !c->_started || !c->_enabled || !c->_object->_activeInHierarchy || !c->_life->alive) continue;
-    if (late) c->LateUpdate();
-    else c->Update();
+    if (!c) continue;
+    if (late ? c->_noLateUpdate : c->_noUpdate) {
+      _skipUpdates[i] |= bit;
+      continue;
+    }
+    if (!c->_started || !c->_enabled || !c->_object->_activeInHierarchy || !c->_life->alive) continue;
+    if (late)
+      c->LateUpdate();
+    else
+      c->Update();
   }
 }
 
 void Runtime::SweepComponents() {
-  if (!_componentsDirty) return;
+  // The frame walk skips holes cheaply; closing them rewrites every later component's index, so wait until
+  // they make up a quarter of the list instead of paying that on every frame something is destroyed.
+  if (_componentHoles == 0 || _componentHoles * 4 < _components.size()) return;
   size_t w = 0;
   for (size_t r = 0; r < _components.size(); ++r) {
     Component* c = _components[r];
     if (!c) continue;
     c->_indexInRuntime = w;
+    _skipUpdates[w] = _skipUpdates[r];
     _components[w++] = c;
   }
   _components.resize(w);
-  _componentsDirty = false;
+  _skipUpdates.resize(w);
+  _componentHoles = 0;
 }
 
 void Runtime::SweepScene(Scene& scene) {

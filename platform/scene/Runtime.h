@@ -20,11 +20,13 @@
 //
 // Adding or removing objects while the frame walks them is always safe: creation appends, destruction is
 // deferred to step 10 (DestroyImmediate marks the slot empty and the walk skips it).
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -128,13 +130,41 @@ class Runtime {
   template <class Fn>
   void ForEachObject(bool includeInactive, Fn&& fn) const;
 
+  // Indexes for the finds: objects by tag and components by type, each list in creation order with holes
+  // where something left (filled when holes make up half of it). Every object and component is listed,
+  // templates included; a find keeps what stands in a loaded scene and orders it as a walk of the scenes
+  // would meet it.
+  friend class Tag;
+  void List(SceneObject& object);
+  void Unlist(SceneObject& object);
+  void List(Component& component);
+  void Unlist(Component& component);
+  template <class T>
+  std::vector<Component*> ComponentsOfType(bool includeInactive, bool firstOnly) const;
+  std::vector<Component*> InFindOrder(const std::vector<const std::vector<Component*>*>& lists, bool includeInactive,
+                                      bool firstOnly) const;
+  std::vector<SceneObject*> WithTag(std::string_view tag, bool firstOnly) const;
+  // Where a walk of the scenes meets the object: scene, place in the scene; -1 when in no loaded scene.
+  int64_t SceneOrderOf(const SceneObject& object) const;
+
+  // Declared before the scenes so they outlive the objects that leave them as the scenes go.
+  struct TagList {
+    std::vector<SceneObject*> objects;
+    size_t holes = 0;
+  };
+  std::unordered_map<std::string, TagList> _byTag;
+  std::unordered_map<const ComponentType*, std::vector<Component*>> _byType;
+  std::unordered_map<const ComponentType*, size_t> _typeHoles;
   std::vector<std::unique_ptr<Scene>> _scenes;
   Scene* _active = nullptr;
   Scene* _persistent = nullptr;
   std::unique_ptr<Scene> _templatesOwner;
   Scene* _templates = nullptr;
-  std::vector<Component*> _components;  // creation order; null entries swept at the end of the frame
-  std::vector<Component*> _startQueue;
+  std::vector<Component*> _components;  // creation order; null entries swept once they are a quarter of it
+  // By the index in _components: which hooks the component's type lacks, so the frame skips it unread.
+  static constexpr uint8_t kSkipsUpdate = 1, kSkipsLateUpdate = 2;
+  std::vector<uint8_t> _skipUpdates;
+  std::vector<Ref<Component>> _startQueue;  // by handle: destroyed components drop out when it runs
   std::vector<Ref<SceneObject>> _pendingDestroy;
   std::vector<Ref<Component>> _pendingComponentDestroy;
   struct TimedDestroy {
@@ -147,7 +177,7 @@ class Runtime {
   std::unique_ptr<TweenSystem> _tweens;
   uint64_t _nextSerial = 1;
   double _fixedAccumulator = 0.0;
-  bool _componentsDirty = false;
+  size_t _componentHoles = 0;  // null entries in _components
   bool _inFrame = false;
 };
 
@@ -160,27 +190,32 @@ void Runtime::ForEachObject(bool includeInactive, Fn&& fn) const {
 }
 
 template <class T>
+std::vector<Component*> Runtime::ComponentsOfType(bool includeInactive, bool firstOnly) const {
+  // Whether a registered type is a T: asked once of a live component of that type, then remembered.
+  static std::unordered_map<const ComponentType*, bool> isA;
+  std::vector<const std::vector<Component*>*> lists;
+  for (const auto& [type, list] : _byType) {
+    auto known = isA.find(type);
+    if (known == isA.end()) {
+      const auto live = std::find_if(list.begin(), list.end(), [](const Component* c) { return c != nullptr; });
+      if (live == list.end()) continue;
+      known = isA.emplace(type, dynamic_cast<const T*>(*live) != nullptr).first;
+    }
+    if (known->second) lists.push_back(&list);
+  }
+  return InFindOrder(lists, includeInactive, firstOnly);
+}
+
+template <class T>
 T* Runtime::FindObjectOfType(bool includeInactive) const {
-  T* found = nullptr;
-  ForEachObject(includeInactive, [&](SceneObject& o) {
-    for (const auto& c : o.components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || c->enabled())) {
-        found = t;
-        return true;
-      }
-    return false;
-  });
-  return found;
+  const std::vector<Component*> found = ComponentsOfType<T>(includeInactive, true);
+  return found.empty() ? nullptr : dynamic_cast<T*>(found.front());
 }
 
 template <class T>
 std::vector<T*> Runtime::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
-  ForEachObject(includeInactive, [&](SceneObject& o) {
-    for (const auto& c : o.components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || c->enabled())) out.push_back(t);
-    return false;
-  });
+  for (Component* c : ComponentsOfType<T>(includeInactive, false)) out.push_back(dynamic_cast<T*>(c));
   return out;
 }
 

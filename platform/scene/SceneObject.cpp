@@ -17,7 +17,20 @@ namespace eng {
 
 SceneObject::SceneObject(std::string objectName) : name(std::move(objectName)) {}
 
-SceneObject::~SceneObject() { _life->alive = false; }
+SceneObject::~SceneObject() {
+  _life->alive = false;
+  if (_tagSlot >= 0)
+    if (Runtime* rt = Runtime::Current()) rt->Unlist(*this);
+}
+
+Tag& Tag::operator=(std::string_view value) {
+  if (_value == value) return *this;
+  Runtime* rt = _owner._tagSlot >= 0 ? Runtime::Current() : nullptr;
+  if (rt) rt->Unlist(_owner);
+  _value = std::string(value);
+  if (rt) rt->List(_owner);
+  return *this;
+}
 
 std::string SceneObject::Path() const {
   std::string p = "/" + name;

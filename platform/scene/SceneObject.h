@@ -2,6 +2,7 @@
 // A scene object: name, tag, active flag, one transform and an ordered list of owned components.
 // Objects are created and destroyed through the Runtime (see Runtime.h), which also runs their hooks.
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,29 @@ class Component;
 class ComponentType;
 class Scene;
 
+// An object's tag. Setting it keeps the runtime's index of tags up to date, so finds by tag never walk the
+// scene; otherwise it reads as the string it holds.
+class Tag {
+ public:
+  Tag& operator=(std::string_view value);
+  Tag& operator=(const char* value) { return *this = std::string_view(value); }
+  Tag& operator=(const std::string& value) { return *this = std::string_view(value); }
+  Tag& operator=(const Tag& other) { return *this = std::string_view(other._value); }
+  Tag(const Tag&) = delete;
+  operator const std::string&() const { return _value; }
+  const std::string& str() const { return _value; }
+  bool operator==(std::string_view value) const { return _value == value; }
+  friend std::string operator+(const std::string& a, const Tag& b) { return a + b._value; }
+  friend std::string operator+(const Tag& a, const std::string& b) { return a._value + b; }
+  friend std::ostream& operator<<(std::ostream& out, const Tag& t) { return out << t._value; }
+
+ private:
+  friend class SceneObject;
+  explicit Tag(SceneObject& owner) : _owner(owner) {}
+  SceneObject& _owner;
+  std::string _value = "Untagged";
+};
+
 class SceneObject {
  public:
   explicit SceneObject(std::string objectName);
@@ -24,7 +48,7 @@ class SceneObject {
   SceneObject& operator=(const SceneObject&) = delete;
 
   std::string name;
-  std::string tag = "Untagged";
+  Tag tag{*this};
 
   Transform& transform() { return _transform; }
   const Transform& transform() const { return _transform; }
@@ -68,6 +92,7 @@ class SceneObject {
   friend class Runtime;
   friend class Transform;
   friend class Scene;
+  friend class Tag;
   void OnParentChanged();
   Component& Attach(std::unique_ptr<Component> component, const ComponentType& type);
   template <class Fn>
@@ -79,6 +104,7 @@ class SceneObject {
   Scene* _scene = nullptr;
   uint64_t _serial = 0;
   size_t _indexInScene = 0;
+  int32_t _tagSlot = -1;  // place in the runtime's list of its tag, -1 while not listed
   bool _activeSelf = true;
   bool _activeInHierarchy = false;
   bool _awoken = false;

@@ -26,6 +26,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Runtime.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/UiElements.h"
@@ -121,7 +122,8 @@ struct LevelResult {
 // frame with the runtime, for checks that look into the scene.
 class Session {
  public:
-  Session(uint64_t seed, bool autoplay, int levels) {
+  Session(uint64_t seed, bool autoplay, int levels, bool filterContacts = true) {
+    _rt.physics().filterContacts = filterContacts;
     SettingsStore::DeleteAll();  // the level reached is kept between runs: start each session at level 1
     Random::InitState(seed);
     AdKitSim::Reset();
@@ -196,6 +198,26 @@ TEST(DefaultGame, TheSameSeedPlaysTheSameLevelsLineForLine) {
   const std::string first = lines();
   EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 3) << first;
   EXPECT_EQ(lines(), first);
+}
+
+// The templates' categories and masks only leave out pairs that no component acts on: the levels play the
+// same with every pair built.
+TEST(DefaultGame, ContactFilteringChangesNoLevel) {
+  for (const auto& [seed, autoplay] : {std::pair<uint64_t, bool>{4, true}, {9, true}, {2, false}}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    size_t pairs[2] = {0, 0};  // the most contact pairs at once, unfiltered and filtered
+    auto lines = [&](bool filtered) {
+      std::string all;
+      auto peak = [&](Runtime& rt) { pairs[filtered] = std::max(pairs[filtered], rt.physics().contactCount()); };
+      for (const LevelResult& r : Session(seed, autoplay, 2, filtered).Play(2 * (kLevelBound + 10.0), peak))
+        all += r.line + "\n";
+      return all;
+    };
+    const std::string filtered = lines(true);
+    EXPECT_EQ(std::count(filtered.begin(), filtered.end(), '\n'), 2) << filtered;
+    EXPECT_EQ(lines(false), filtered);
+    EXPECT_LT(pairs[1] * 5, pairs[0]) << "filtering left most pairs in: " << pairs[1] << " of " << pairs[0];
+  }
 }
 
 // Everything of a level that a reset must clear: enemies (and their bodies), bullets, pickups, obstacles,

@@ -40,7 +40,7 @@ class Mover : public Component {
 };
 
 class ContactTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override { gJournal = &journal; }
   void TearDown() override { gJournal = nullptr; }
 
@@ -380,21 +380,44 @@ TEST_F(ContactTest, ShutdownClearsTheWorldSafely) {
 
 // Random motion of many colliders: after every step the contact set is exactly the set of touching pairs,
 // and every pair that starts touching is reported in that step, once to each side.
-TEST_F(ContactTest, ContactSetStaysExactUnderRandomMotion) {
+// Random shapes moving, turning, switching between trigger and solid and on and off; with `filtered` each
+// also gets one of four categories and a random mask. The world's pair set must match a brute-force check.
+void CheckContactSetUnderRandomMotion(ContactTest& t, bool filtered);
+
+TEST_F(ContactTest, ContactSetStaysExactUnderRandomMotion) { CheckContactSetUnderRandomMotion(*this, false); }
+TEST_F(ContactTest, FilteredContactSetStaysExactUnderRandomMotion) { CheckContactSetUnderRandomMotion(*this, true); }
+
+void CheckContactSetUnderRandomMotion(ContactTest& t, bool filtered) {
+  Runtime& rt = t.rt;
+  auto& frames = t.frames;
+  auto Thing = [&](const std::string& name, const ShapeDesc& desc, bool trigger) -> SceneObject& {
+    return t.Thing(name, desc, trigger);
+  };
+  auto ColliderOf = [](SceneObject& o) -> Collider& { return ContactTest::ColliderOf(o); };
+  using Lines = ContactTest::Lines;
   std::mt19937 rng(1234);
   std::uniform_real_distribution<float> pos(-6.0f, 6.0f), size(0.2f, 1.5f), angle(0.0f, 360.0f), unit(0.0f, 1.0f);
   std::vector<SceneObject*> objects;
   for (int i = 0; i < 60; ++i) {
     ShapeDesc s;
     const int kind = i % 3;
-    if (kind == 0) s = Sphere({pos(rng), pos(rng) * 0.3f, pos(rng)}, size(rng) * 0.5f);
-    else if (kind == 1) s = Capsule({pos(rng), pos(rng) * 0.3f, pos(rng)}, size(rng) * 0.3f, size(rng) * 2.0f);
-    else s = Box({pos(rng), pos(rng) * 0.3f, pos(rng)}, {size(rng), size(rng), size(rng)});
+    if (kind == 0)
+      s = Sphere({pos(rng), pos(rng) * 0.3f, pos(rng)}, size(rng) * 0.5f);
+    else if (kind == 1)
+      s = Capsule({pos(rng), pos(rng) * 0.3f, pos(rng)}, size(rng) * 0.3f, size(rng) * 2.0f);
+    else
+      s = Box({pos(rng), pos(rng) * 0.3f, pos(rng)}, {size(rng), size(rng), size(rng)});
     s.euler = {angle(rng), angle(rng), angle(rng)};
     objects.push_back(&Thing("o" + std::to_string(i), s, unit(rng) < 0.6f));
   }
   // One floor far larger than the rest, so the oversized path takes part.
   objects.push_back(&Thing("floor", Box({0, -1.5f, 0}, {40, 0.5f, 40}), true));
+  std::uniform_int_distribution<int> bit(0, 3), bits(0, 15);
+  if (filtered)
+    for (SceneObject* o : objects) {
+      ColliderOf(*o).category = 1 << bit(rng);
+      ColliderOf(*o).mask = bits(rng);
+    }
 
   const size_t n = objects.size();
   std::vector<uint8_t> was(n * n, 0);
@@ -416,7 +439,7 @@ TEST_F(ContactTest, ContactSetStaysExactUnderRandomMotion) {
       for (size_t j = i + 1; j < n; ++j) {
         Collider& a = ColliderOf(*objects[i]);
         Collider& b = ColliderOf(*objects[j]);
-        const bool now = a.enabled() && b.enabled() && (a.isTrigger || b.isTrigger) &&
+        const bool now = a.enabled() && b.enabled() && (a.isTrigger || b.isTrigger) && a.Meets(b) &&
                          Overlaps(a.ComputeWorldShape(), b.ComputeWorldShape());
         ASSERT_EQ(rt.physics().AreTouching(a, b), now) << "step " << step << " pair " << i << "," << j;
         touching += now;
@@ -429,12 +452,82 @@ TEST_F(ContactTest, ContactSetStaysExactUnderRandomMotion) {
         w = now;
       }
     ASSERT_EQ(rt.physics().contactCount(), touching) << "step " << step;
-    Lines got = TakeJournal();
+    Lines got = t.TakeJournal();
     std::sort(got.begin(), got.end());
     std::sort(expected.begin(), expected.end());
     ASSERT_EQ(got, expected) << "step " << step;
   }
-  EXPECT_GT(begins, 100) << "the scene hardly moved; the test proves little";
+  EXPECT_GT(begins, filtered ? 40 : 100) << "the scene hardly moved; the test proves little";
+}
+
+TEST_F(ContactTest, FilteringPairsOnlyCollidersOneOfWhichListens) {
+  constexpr int32_t kBullet = 2, kEnemy = 4, kAgent = 8;
+  const struct {
+    int32_t aCategory, aMask, bCategory, bMask;
+    bool paired;
+  } cases[] = {
+      {Collider::kDefaultCategory, Collider::kEveryCategory, kBullet, kEnemy, true},  // unfiltered meets all
+      {kBullet, kEnemy, kEnemy, kBullet | kAgent, true},
+      {kBullet, kEnemy, kEnemy, kAgent, true},    // one side listening is enough
+      {kBullet, kEnemy, kBullet, kEnemy, false},  // bullet against bullet
+      {kAgent, kEnemy, kBullet, kEnemy, false},
+      {kAgent, 0, kBullet, 0, false},
+  };
+  for (const auto& c : cases) {
+    SceneObject& a = Thing("a", Sphere({0, 0, 0}, 0.5f), true);
+    SceneObject& b = Thing("b", Sphere({0.5f, 0, 0}, 0.5f), true);
+    ColliderOf(a).category = c.aCategory;
+    ColliderOf(a).mask = c.aMask;
+    ColliderOf(b).category = c.bCategory;
+    ColliderOf(b).mask = c.bMask;
+    frames.Run(2);
+    const Lines expected = c.paired ? Lines{"a<b", "b<a"} : Lines{};
+    EXPECT_EQ(TakeJournal(), expected) << c.aCategory << "/" << c.aMask << " against " << c.bCategory << "/" << c.bMask;
+    if (!c.paired) {
+      // With filtering off every pair is built again, and a contact begins at once.
+      rt.physics().filterContacts = false;
+      frames.Run(1);
+      EXPECT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
+      rt.physics().filterContacts = true;
+      frames.Run(1);
+      EXPECT_EQ(rt.physics().contactCount(), 0u) << "a filtered pair is kept";
+    }
+    rt.DestroyImmediate(a);
+    rt.DestroyImmediate(b);
+  }
+  // A mask changed at run time pairs colliders that overlap already, as enabling would.
+  SceneObject& a = Thing("a", Sphere({0, 0, 0}, 0.5f), true);
+  SceneObject& b = Thing("b", Sphere({0.5f, 0, 0}, 0.5f), true);
+  ColliderOf(b).category = kEnemy;
+  ColliderOf(b).mask = kAgent;
+  ColliderOf(a).category = kBullet;
+  ColliderOf(a).mask = kAgent;
+  frames.Run(2);
+  EXPECT_TRUE(TakeJournal().empty());
+  ColliderOf(a).mask = kEnemy;
+  frames.Run(1);
+  EXPECT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
+}
+
+TEST_F(ContactTest, LeavingTheWorldDropsItsPairsAtTheNextStep) {
+  // Many colliders touching one another; the one that leaves takes its pairs with it, and a collider that
+  // comes back before the step begins its contacts anew.
+  std::vector<SceneObject*> ring;
+  for (int i = 0; i < 8; ++i) ring.push_back(&Thing("r" + std::to_string(i), Sphere({0.1f * i, 0, 0}, 0.5f), true));
+  frames.Run(1);
+  TakeJournal();
+  EXPECT_EQ(rt.physics().contactCount(), 28u);
+  ColliderOf(*ring[3]).SetEnabled(false);
+  EXPECT_EQ(rt.physics().contactCount(), 21u) << "the pairs of a collider that left still count";
+  EXPECT_FALSE(rt.physics().AreTouching(ColliderOf(*ring[3]), ColliderOf(*ring[4])));
+  rt.DestroyImmediate(*ring[5]);
+  EXPECT_EQ(rt.physics().contactCount(), 15u);
+  ColliderOf(*ring[3]).SetEnabled(true);
+  frames.Run(1);
+  Lines got = TakeJournal();
+  EXPECT_EQ(got.size(), 12u) << "r3 begins again with the six others still there";
+  EXPECT_EQ(rt.physics().contactCount(), 21u);
+  EXPECT_TRUE(rt.physics().AreTouching(ColliderOf(*ring[3]), ColliderOf(*ring[4])));
 }
 
 TEST_F(ContactTest, DesignerDataCarriesTheColliderAndBodyFields) {
@@ -446,7 +539,7 @@ TEST_F(ContactTest, DesignerDataCarriesTheColliderAndBodyFields) {
       { "name": "Enemy", "position": [0, 0, 10], "components": [
           { "type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "direction": "z", "isTrigger": false } ] },
       { "name": "Shot", "position": [0, 1, -2], "components": [
-          { "type": "SphereCollider", "radius": 0.1, "isTrigger": true },
+          { "type": "SphereCollider", "radius": 0.1, "isTrigger": true, "category": 8, "mask": 4 },
           { "type": "Rigidbody", "mass": 0.5, "velocity": [0, 0, 20], "useGravity": false, "isKinematic": false } ] }
     ] })");
   const LoadResult r = SceneLoader::LoadSceneJson(scene, "physics.json", ".");
@@ -463,6 +556,10 @@ TEST_F(ContactTest, DesignerDataCarriesTheColliderAndBodyFields) {
   EXPECT_FLOAT_EQ(enemy->height, 1.8f);
   EXPECT_FALSE(enemy->isTrigger);
   EXPECT_FLOAT_EQ(shot->radius, 0.1f);
+  EXPECT_EQ(shot->category, 8);
+  EXPECT_EQ(shot->mask, 4);
+  EXPECT_EQ(gate->category, Collider::kDefaultCategory) << "unset, a collider meets everything";
+  EXPECT_EQ(gate->mask, Collider::kEveryCategory);
   EXPECT_FLOAT_EQ(body->mass, 0.5f);
   EXPECT_EQ(body->velocity, Vec3(0, 0, 20));
   EXPECT_FALSE(body->useGravity);
@@ -497,6 +594,10 @@ TEST_F(ContactTest, BadColliderDataIsRefusedWithTheReason) {
       {R"({ "type": "CapsuleCollider", "direction": 5 })", "direction"},
       {R"({ "type": "BoxCollider", "size": [1, -1, 1] })", "size"},
       {R"({ "type": "Rigidbody", "mass": 0 })", "mass"},
+      {R"({ "type": "SphereCollider", "category": 0 })", "category"},
+      {R"({ "type": "BoxCollider", "category": 6 })", "category"},
+      {R"({ "type": "CapsuleCollider", "category": 2.5 })", "category"},
+      {R"({ "type": "SphereCollider", "mask": "enemies" })", "mask"},
   };
   for (const auto& c : cases) {
     Json scene = Json::parse(R"({ "scene": "Bad", "objects": [ { "name": "Thing", "components": [] } ] })");

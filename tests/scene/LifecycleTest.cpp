@@ -1,6 +1,8 @@
 // The frame order and the object lifecycle as game code relies on them.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/anim/TweenSystem.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
@@ -221,6 +223,40 @@ TEST_F(LifecycleTest, RoutineStopsByHandleAndWithItsObject) {
   frames.Run(2);
   EXPECT_EQ(IndexOf("b.tick"), -1);
   EXPECT_EQ(rt.routines().count(), 0);
+}
+
+TEST_F(LifecycleTest, StoppingOneOwnersRoutinesLeavesEveryOtherOwnersRunning) {
+  // Owners come and go (their memory reused), each with a few routines; stopping or destroying one touches
+  // its own routines only, and every count stays exact.
+  std::vector<Recorder*> owners;
+  std::map<Recorder*, int> running;
+  for (int i = 0; i < 12; ++i) owners.push_back(&Make("o" + std::to_string(i)));
+  frames.Run(1);
+  for (int round = 0; round < 4; ++round) {
+    for (Recorder* r : owners) {
+      r->StartRoutine(r->EveryFrame());
+      r->StartRoutine(r->Waiter(100.0f));
+      running[r] += 2;
+    }
+    frames.Run(1);
+    Recorder* stopped = owners[static_cast<size_t>(round)];
+    stopped->StopAllRoutines();
+    running[stopped] = 0;
+    Recorder*& replaced = owners[static_cast<size_t>(round + 4)];
+    running.erase(replaced);
+    rt.DestroyImmediate(replaced->gameObject());
+    replaced = &Make("new" + std::to_string(round));
+    running[replaced] = 0;
+    journal.clear();
+    frames.Run(1);
+    for (Recorder* r : owners) {
+      EXPECT_EQ(IndexOf(r->label + ".tick") != -1, running[r] > 0) << r->label << " round " << round;
+      EXPECT_EQ(rt.routines().RunningCount(*r), running[r]) << r->label << " round " << round;
+    }
+  }
+  int total = 0;
+  for (const auto& [r, n] : running) total += n;
+  EXPECT_EQ(rt.routines().count(), total);
 }
 
 TEST_F(LifecycleTest, DelayedCallByName) {
