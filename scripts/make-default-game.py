@@ -114,10 +114,12 @@ write(os.path.join(T, "agent.json"), {
 write(os.path.join(T, "enemy.json"), {
     "name": "Enemy",
     "components": [
-        # An enemy turns on an agent from 5 units away, so nearly every one that reaches the crowd does it as an
-        # attacker and takes one agent with it. It starts at the crowd's own speed: one that comes onto the road
-        # just behind the crowd falls back before it may attack instead of running through the crowd.
-        {"type": "EnemyMovement", "roadWidth": 2, "enemyDistance": 30, "enemyAttackDistance": 5, "_speed": 5},
+        # An enemy turns on an agent from 3.5 units away, so most that reach the crowd do it as attackers and
+        # take one agent each. Not from farther: an attacker whose agent died stands idle until the crowd is
+        # twice that far, and at the finish (where the crowd stops) it could stand out of the guns' lines for
+        # good. It starts at the crowd's own speed: one that comes onto the road just behind the crowd falls
+        # back before it may attack instead of running through the crowd.
+        {"type": "EnemyMovement", "roadWidth": 2, "enemyDistance": 30, "enemyAttackDistance": 3.5, "_speed": 5},
         # The follower's own speed only times the walk-in from the next node (40 units in half a second), so the
         # first enemies are on the road and under fire within 2.5 s of the start.
         {"type": "EnemyFollower", "speed": 80, "move": True, "smouthRotation": True, "dampping": 8},
@@ -315,8 +317,9 @@ pages = [
     {"name": "Start", "rect": full, "children": [
         label("Title", "THRONG", rect((0, 0.72), (1, 0.72), (0, 0), (0, 160)), 96, "#FFFFFF"),
         label("Level", "LEVEL 1", rect((0, 0.62), (1, 0.62), (0, 0), (0, 70)), 44, "#FFE066"),
-        # On a dark band, so it reads over white walls and the sky alike.
-        {"name": "HintBand", "rect": rect((0, 0.33), (1, 0.33), (0, 0), (0, 60)),
+        # On a dark band, so it reads over white walls and the sky alike; under the control, clear of the crowd
+        # (the middle of the screen on the first start page, the lower third on later ones).
+        {"name": "HintBand", "rect": rect((0, 0.1), (1, 0.1), (0, 0), (0, 60)),
          "components": [{"type": "Image", "color": "#1B2A4AB3"}],
          "children": [label("Hint", "drag to steer - your guns fire by themselves", rect((0, 0), (1, 1)), 24)]},
         button("Play", "TAP TO PLAY", rect((0.5, 0.22), (0.5, 0.22), (0, 0), (420, 120)),
@@ -396,7 +399,7 @@ scene = {
                 {"type": "GameManager", "_uiCam": "/Game/MenuCamera", "_followCam": "/Game/FollowCamera",
                  "_playerHolder": "/Game/Holder", "feedBackLenght": 6}]},
             {"name": "MenuCamera", "components": [
-                # In front of the crowd, looking at its three columns (they run to the holder's left).
+                # Behind the crowd, looking at its three columns (they run to the holder's left).
                 {"type": "VirtualCamera", "priority": 10, "follow": "/Game/Holder", "offset": [3, 4, 7],
                  "lookOffset": [-0.5, 0.8, 0], "damping": 0.5, "fieldOfView": 55}]},
             # Behind and above the crowd (which faces the way it runs), centred on its three columns, looking
