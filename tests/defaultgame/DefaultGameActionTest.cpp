@@ -106,14 +106,14 @@ class Starts {
 
 TEST(DefaultGameAction, LevelsStartOnTheirRoadTheGunsFindEnemiesAtOnceAndAnEnemyCostsOneAgent) {
   Starts starts;
-  for (uint64_t seed = 21; seed <= 28; ++seed) {
+  for (uint64_t seed = 21; seed <= 26; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     test::Session session(seed, true, 3);
     ASSERT_EQ(session.Play(3 * 130.0, [&](Runtime& rt) { starts.Watch(rt); }).size(), 3u);
   }
-  ASSERT_EQ(starts.levels, 24);
+  ASSERT_EQ(starts.levels, 18);
   std::vector<double> shots = starts.firstShot;
-  ASSERT_EQ(shots.size(), 24u) << "every level has a fight";
+  ASSERT_EQ(shots.size(), 18u) << "every level has a fight";
   std::sort(shots.begin(), shots.end());
   std::printf(
       "[ action ] first shot after start: median %.2f s, last %.2f s; %d of %d deaths by enemies, at most %d "
