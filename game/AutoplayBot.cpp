@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Math.h"
-
 #include "combat/Enjured.h"
 #include "game/Crawd.h"
+#include "paths/PathFollower.h"
+#include "paths/VertexPath.h"
+#include "platform/core/Math.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
@@ -16,7 +17,7 @@ namespace {
 // Crowd x range where the grid's left edge may stand (the steering clamp with a full front row).
 constexpr float kMinX = -7.0f;
 constexpr float kMaxX = 3.0f;
-constexpr float kCrowdWidth = 1.0f;  // three columns of 0.5
+constexpr float kCrowdWidth = 1.0f;     // three columns of 0.5
 constexpr float kObstacleReach = 2.2f;  // half the widest obstacle, half the crowd, an agent and a margin
 
 struct Seen {
@@ -32,6 +33,17 @@ float CrowdSide(const Crawd& crowd) {
   return eng::Dot(right, eng::Axis::Right) < 0.0f ? -1.0f : 1.0f;
 }
 
+// +1 when the road runs along the holder's forward, -1 when against it (the road follower turns its object
+// round to face back down the road).
+float TravelSign(const Crawd& crowd, const eng::Transform& holder) {
+  const PathFollower* follower = crowd.follower.Get();
+  const Path* road = follower ? follower->pathV.Get() : nullptr;
+  const std::shared_ptr<VertexPath> path = road ? road->path() : nullptr;
+  if (!path) return -1.0f;
+  const eng::Vec3 travel = path->GetDirectionAtDistance(follower->distanceTravelled, EndOfPathInstruction::Stop);
+  return holder.InverseTransformDirection(travel).z < 0.0f ? -1.0f : 1.0f;
+}
+
 }  // namespace
 
 float AutoplayBot::ChooseTarget(float currentX) const {
@@ -40,20 +52,22 @@ float AutoplayBot::ChooseTarget(float currentX) const {
   if (!holder) return currentX;
   eng::Runtime& rt = eng::Runtime::Get();
   std::vector<Seen> seen;
-  auto look = [&](const eng::Vec3& world, float weight, float reach) {
+  // What lies on the road ahead of the crowd, in the holder's frame: across its x, ahead along the travel.
+  const float travel = TravelSign(*crowd, *holder);
+  auto look = [&](const eng::Vec3& world, float minAhead, float weight, float reach) {
     const eng::Vec3 local = holder->InverseTransformPoint(world);
-    if (local.z < -1.0f || local.z > kLookAhead) return;
-    seen.push_back(Seen{local.x, std::max(0.0f, local.z), weight, reach});
+    const float ahead = travel * local.z;
+    if (ahead < minAhead || ahead > kLookAhead) return;
+    seen.push_back(Seen{local.x, std::max(0.0f, ahead), weight, reach});
   };
   // Obstacles are wide: keep well clear of them.
-  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Obstacle")) look(o->transform().position(), -4.0f, kObstacleReach);
-  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Weapon")) look(o->transform().position(), 1.0f, 1.2f);
+  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Obstacle"))
+    look(o->transform().position(), -1.0f, -4.0f, kObstacleReach);
+  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Weapon")) look(o->transform().position(), -1.0f, 1.0f, 1.2f);
   for (Enjured* e : rt.FindObjectsOfType<Enjured>())
-    if (e->isenjured) look(e->transform().position(), 2.0f, 1.2f);
-  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Enemy")) {
-    const eng::Vec3 local = holder->InverseTransformPoint(o->transform().position());
-    if (local.z > 2.0f && local.z < kLookAhead) seen.push_back(Seen{local.x, local.z, -1.5f, 1.6f});
-  }
+    if (e->isenjured) look(e->transform().position(), -1.0f, 2.0f, 1.2f);
+  // Enemies right on the crowd are past dodging; those a little ahead are not.
+  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("Enemy")) look(o->transform().position(), 2.0f, -1.5f, 1.6f);
   const float side = CrowdSide(*crowd);
   float best = currentX, bestScore = -1e9f;
   for (float x = kMinX; x <= kMaxX + 1e-3f; x += 0.5f) {

@@ -10,6 +10,7 @@
 #include "paths/PathFollower.h"
 #include "platform/core/Log.h"
 #include "platform/data/Validation.h"
+#include "platform/scene/CameraProjection.h"
 #include "platform/storage/SettingsStore.h"
 
 GameManager* GameManager::instance = nullptr;
@@ -129,6 +130,8 @@ void GameManager::LoadScene() {
   onfinishLine = false;
   isGameStart = false;
   if (OnGameReset.HasSubscribers()) OnGameReset.Invoke();
+  // The next level's road starts elsewhere: cut to it rather than fly the camera there.
+  eng::CameraProjection::Cut();
 }
 
 void GameManager::ShowAdsWin() { AdsGameMobile::ShowAds(true); }

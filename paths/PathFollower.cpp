@@ -82,8 +82,8 @@ float PathFollower::Follow(float d, bool smouth) {
   float time01 = 0.0f;
   const eng::Vec3 position = path->GetPointAtDistance(d, time01, endOfPathInstruction);
   // The path's look rotation rolled a quarter turn about its forward, then turned round about its up.
-  const eng::Quat target =
-      path->GetRotationAtDistance(d, endOfPathInstruction) * eng::Euler(0.0f, 0.0f, 90.0f) * eng::Euler(0.0f, 180.0f, 0.0f);
+  const eng::Quat target = path->GetRotationAtDistance(d, endOfPathInstruction) * eng::Euler(0.0f, 0.0f, 90.0f) *
+                           eng::Euler(0.0f, 180.0f, 0.0f);
   // A rotation never set (all zero) cannot be interpolated from.
   const bool hasAngle = angle.w != 0.0f || angle.x != 0.0f || angle.y != 0.0f || angle.z != 0.0f;
   angle = smouth && hasAngle ? eng::Slerp(angle, target, dampping * eng::Time::deltaTime()) : target;
@@ -103,4 +103,20 @@ void PathFollower::OnGameReset() {
   move = false;
   distanceTravelled = 0.0f;
   Follow(0.0f, false);
+  // The road is usually rebuilt later in this same reset (its builder subscribed after us): wait at the new
+  // road's start, not the old one's, or the first step after start jumps across the map.
+  if (auto* vertex = dynamic_cast<PathVertex*>(pathV.Get())) {
+    vertex->UnsubscribePathUpdated(*this);
+    vertex->SubscribePathUpdated(*this, [this] { OnPathRebuilt(); });
+  }
+}
+
+void PathFollower::OnPathRebuilt() {
+  if (!_start) {
+    OnPathCreated();  // reset before the first build: this is the build the start-up was waiting for
+    return;
+  }
+  if (Path* p = pathV.Get()) p->UnsubscribePathUpdated(*this);
+  // A follower already under way reads the new path on its next step.
+  if (!move) Follow(distanceTravelled, false);
 }

@@ -58,6 +58,8 @@ class PathFollower : public UsePath {
 
  private:
   void OnGameReset();
+  // The path was rebuilt after a reset: a follower still waiting stands on the new path.
+  void OnPathRebuilt();
   // The vertex path of pathV, or none.
   std::shared_ptr<VertexPath> CurrentPath() const;
 

@@ -92,11 +92,13 @@ for name, color, size, damage, mass, life in [("ak", "#FFD23F", 0.18, 1, 1.0, 1.
 
 
 # ---------------------------------------------------------------------------------------------- agent
+# The crowd runs from the enemies streaming after it and fires back at them: every gun points back over the
+# agent's shoulder, down the road behind. The guns open up as soon as an enemy is on the road (2 units along).
 def gun(name, active, cycle, shoots, color, length):
-    return {"name": name.capitalize(), "active": active, "position": [0.12, 0.55, 0.15],
+    return {"name": name.capitalize(), "active": active, "position": [0.12, 0.55, -0.1], "rotation": [0, 180, 0],
             "components": [
                 {"type": "Weapon", "guntype": name, "timeBtweenShots": cycle, "_shoots": shoots,
-                 "_minDistancePlayerShots": 5, "_shootingPoint": "Muzzle", "_muzelFlash": "#MuzzleFlash",
+                 "_minDistancePlayerShots": 2, "_shootingPoint": "Muzzle", "_muzelFlash": "#MuzzleFlash",
                  "buletes": [{"name": "ak", "bulete": "#BulletAk"}, {"name": "bomb", "bulete": "#BulletBomb"},
                              {"name": "rocket", "bulete": "#BulletRocket"}]},
                 mesh("box", color, (0.08, 0.08, length), (0, 0, length / 2))],
@@ -132,8 +134,15 @@ write(os.path.join(T, "agent.json"), {
 write(os.path.join(T, "enemy.json"), {
     "name": "Enemy",
     "components": [
-        {"type": "EnemyMovement", "roadWidth": 4, "enemyDistance": 30, "enemyAttackDistance": 1.5, "_speed": 5.6},
-        {"type": "EnemyFollower", "speed": 5.5, "move": True, "smouthRotation": True, "dampping": 8},
+        # An enemy turns on an agent from 3.5 units away, so most that reach the crowd do it as attackers and
+        # take one agent each. Not from farther: an attacker whose agent died stands idle until the crowd is
+        # twice that far, and at the finish (where the crowd stops) it could stand out of the guns' lines for
+        # good. It starts at the crowd's own speed: one that comes onto the road just behind the crowd falls
+        # back before it may attack instead of running through the crowd.
+        {"type": "EnemyMovement", "roadWidth": 2, "enemyDistance": 30, "enemyAttackDistance": 3.5, "_speed": 5},
+        # The follower's own speed only times the walk-in from the next node (40 units in half a second), so the
+        # first enemies are on the road and under fire within 2.5 s of the start.
+        {"type": "EnemyFollower", "speed": 80, "move": True, "smouthRotation": True, "dampping": 8},
         {"type": "Animator", "parameters": [{"name": "anim", "type": "int"}],
          "states": [{"name": "Idle"}, {"name": "Run"}, {"name": "Dead", "loop": False}],
          "defaultState": "Idle",
@@ -147,10 +156,10 @@ write(os.path.join(T, "enemy.json"), {
     "children": [
         {"name": "Enemy", "tag": "Enemy", "components": [
             {"type": "EnemyDetection"},
-            collider({"type": "CapsuleCollider", "isTrigger": True, "radius": 0.35, "height": 1.6,
+            collider({"type": "CapsuleCollider", "isTrigger": True, "radius": 0.25, "height": 1.6,
                       "center": [0, 0.8, 0]}, ENEMY),
             {"type": "Enemy", "_damageToDie": 0.5},
-            {"type": "AttackPlayer", "enabled": False, "_attackSpeed": 7},
+            {"type": "AttackPlayer", "enabled": False, "_attackSpeed": 12},
             mesh("capsule", "#D63B3B", (0.6, 0.8, 0.6), (0, 0.8, 0))]}]})
 
 # ---------------------------------------------------------------------------------------------- track
@@ -204,8 +213,9 @@ for name, color in [("ak", "#27AE60"), ("bomb", "#333333"), ("rocket", "#EB5757"
             mesh("cylinder", "#FFFFFF55", (1.2, 0.05, 1.2), (0, 0.05, 0))],
         "children": [{"name": "Model", "position": [0, 0.7, 0],
                       "components": [mesh("box", color, (0.25, 0.25, 0.9))]}]})
-# The finish line stands just before the road's end; the agents who cross it line up beyond the end, facing
-# back down the road, so the pursuers that reach the end of the road run into their fire.
+# The finish line stands just before the road's end; the agents who cross it line up beyond the end, across
+# the road's middle, their guns (pointing back) covering the road, so the pursuers that reach the end of the
+# road run into their fire.
 write(os.path.join(T, "wall.json"), {
     "name": "EndWall",
     "components": [mesh("box", "#BDBDBD", (16, 3, 0.6), (0, 1.5, 14))],
@@ -216,7 +226,7 @@ write(os.path.join(T, "wall.json"), {
          "components": [collider({"type": "BoxCollider", "isTrigger": True, "size": [18, 3, 12], "center": [0, 1.5, 0]},
                                  FINISH),
                         mesh("box", "#FFFFFF", (16, 0.05, 1.2), (0, 0.03, 0))],
-         "children": [{"name": "Anchor", "position": [2, 0, 9], "rotation": [0, 180, 0]}]}]})
+         "children": [{"name": "Anchor", "position": [-2, 0, 9]}]}]})
 write(os.path.join(T, "junction.json"), {
     "name": "Junction",
     # A hair above the road pieces that run into it, so the two surfaces do not fight over the same depth.
@@ -295,7 +305,9 @@ def button(name, text, r, calls, color="#27AE60"):
 
 full = rect((0, 0), (1, 1))
 pages = [
-    {"name": "GamePlay", "rect": full, "children": [
+    # Only the start page is up when the scene loads: the first frame is drawn before the page controller's
+    # start-up, and the result pages' sounds play when they show.
+    {"name": "GamePlay", "active": False, "rect": full, "children": [
         label("Level", "LEVEL 1", rect((0, 1), (1, 1), (0, -60), (0, 70), (0.5, 1)), 36),
         label("Score", "0", rect((1, 1), (1, 1), (-30, -60), (200, 70), (1, 1)), 40, "#FFE066", "right"),
         # The road covered, under the level label.
@@ -313,14 +325,14 @@ pages = [
          "children": [{"name": "Bubble", "rect": full,
                        "components": [{"type": "Image", "color": "#1B2A4ACC"},
                                       {"type": "Text", "text": "", "fontSize": 34, "color": "#FFFFFF"}]}]}]},
-    {"name": "Win", "rect": full, "components": [{"type": "Image", "color": "#1B5E2099"}, sound("win", 0.7)],
+    {"name": "Win", "active": False, "rect": full, "components": [{"type": "Image", "color": "#1B5E2099"}, sound("win", 0.7)],
      "children": [
          label("Title", "LEVEL COMPLETE!", rect((0, 0.6), (1, 0.6), (0, 0), (0, 120)), 56),
          label("Score", "0", rect((0, 0.5), (1, 0.5), (0, 0), (0, 80)), 44, "#FFE066"),
          button("Next", "NEXT LEVEL", rect((0.5, 0.25), (0.5, 0.25), (0, 0), (380, 110)),
                 [{"target": GM, "component": "GameManager", "op": "ShowAdsWin"},
                  {"target": GM, "component": "GameManager", "op": "NextLevel"}])]},
-    {"name": "Lose", "rect": full, "components": [{"type": "Image", "color": "#7F000099"}, sound("lose", 0.7)],
+    {"name": "Lose", "active": False, "rect": full, "components": [{"type": "Image", "color": "#7F000099"}, sound("lose", 0.7)],
      "children": [
          label("Title", "THE CROWD IS GONE", rect((0, 0.6), (1, 0.6), (0, 0), (0, 120)), 50),
          button("Retry", "TRY AGAIN", rect((0.5, 0.25), (0.5, 0.25), (0, 0), (380, 110)),
@@ -329,7 +341,11 @@ pages = [
     {"name": "Start", "rect": full, "children": [
         label("Title", "THRONG", rect((0, 0.72), (1, 0.72), (0, 0), (0, 160)), 96, "#FFFFFF"),
         label("Level", "LEVEL 1", rect((0, 0.62), (1, 0.62), (0, 0), (0, 70)), 44, "#FFE066"),
-        label("Hint", "drag to steer - your guns fire by themselves", rect((0, 0.33), (1, 0.33), (0, 0), (0, 60)), 24),
+        # On a dark band, so it reads over white walls and the sky alike; under the control, clear of the crowd
+        # (the middle of the screen on the first start page, the lower third on later ones).
+        {"name": "HintBand", "rect": rect((0, 0.1), (1, 0.1), (0, 0), (0, 60)),
+         "components": [{"type": "Image", "color": "#1B2A4AB3"}],
+         "children": [label("Hint", "drag to steer - your guns fire by themselves", rect((0, 0), (1, 1)), 24)]},
         button("Play", "TAP TO PLAY", rect((0.5, 0.22), (0.5, 0.22), (0, 0), (420, 120)),
                [{"target": GM, "component": "GameManager", "op": "StartButton"}]),
         {"name": "Secret", "rect": rect((0, 1), (0, 1), (0, 0), (120, 120), (0, 1)),
@@ -407,22 +423,28 @@ scene = {
                 {"type": "GameManager", "_uiCam": "/Game/MenuCamera", "_followCam": "/Game/FollowCamera",
                  "_playerHolder": "/Game/Holder", "feedBackLenght": 6}]},
             {"name": "MenuCamera", "components": [
+                # Behind the crowd, looking at its three columns (they run to the holder's left).
                 {"type": "VirtualCamera", "priority": 10, "follow": "/Game/Holder", "offset": [3, 4, 7],
-                 "lookOffset": [0.5, 0.8, 0], "damping": 0.5, "fieldOfView": 55}]},
+                 "lookOffset": [-0.5, 0.8, 0], "damping": 0.5, "fieldOfView": 55}]},
+            # Behind and above the crowd (which faces the way it runs), centred on its three columns, looking
+            # ahead along the road: wide enough on an upright phone that the road shows well before the crowd
+            # gets there. It follows two thirds of the crowd's steering, so the crowd is seen to move across
+            # the road, and quickly enough that a fast drag never takes the crowd off the screen.
             {"name": "FollowCamera", "active": False, "components": [
-                {"type": "VirtualCamera", "priority": 20, "follow": "/Game/Holder/Crowd", "offset": [0, 10, -11],
-                 "lookOffset": [0, 0, 7], "damping": 0.25, "fieldOfView": 60}]},
+                {"type": "VirtualCamera", "priority": 20, "follow": "/Game/Holder/Crowd", "offset": [0.5, 10, -11],
+                 "lookOffset": [0.5, 0, 8], "damping": 0.12, "fieldOfView": 66, "sideFollow": 0.65}]},
             {"name": "Sun", "rotation": [55, -30, 0], "components": [
                 {"type": "Light", "intensity": 1.2}, {"type": "RandomLight", "_light": "."}]},
             {"name": "Holder", "components": [
                 {"type": "PathFollower", "pathV": "/Level/Route", "resetOnGameReset": True, "speed": 0,
                  "move": False, "endOfPathInstruction": "Stop", "smouthRotation": True, "dampping": 6}],
              "children": [
-                 {"name": "Crowd", "tag": "Crowd", "components": [
+                 # The road holder faces back along the road; the crowd turns round to face the way it runs.
+                 {"name": "Crowd", "tag": "Crowd", "rotation": [0, 180, 0], "components": [
                      {"type": "Crawd", "_agent": "#Agent", "follower": "/Game/Holder", "noise": 0.6,
                       "dragSensitivity": 11.5}]}]},
             {"name": "Enemies", "components": [
-                {"type": "EnemySpawner", "enemy": "#Enemy", "enemiesToInstaniate": 2, "timeToSpownEnemy": 3.6}]},
+                {"type": "EnemySpawner", "enemy": "#Enemy", "enemiesToInstaniate": 2, "timeToSpownEnemy": 3.0}]},
         ]},
         # A root object: the ads outlive a scene reload (they keep themselves across loads).
         {"name": "Ads", "components": [

@@ -14,6 +14,7 @@ namespace eng {
 CameraPose CameraProjection::_drawn;
 Vec3 CameraProjection::_shake{0.0f};
 bool CameraProjection::_haveDrawn = false;
+long long CameraProjection::_cutUntilFrame = -1;
 long long CameraProjection::_drawnFrame = -1;
 double CameraProjection::_drawnTime = 0.0;
 
@@ -23,9 +24,10 @@ bool CameraProjection::Target(CameraPose& pose) {
   pose.fieldOfView = cam->fieldOfView;
   if (cam->follow) {
     const Transform& t = *cam->follow;
+    const Vec3 at = cam->FollowPoint();
     const Vec3 offset = cam->followRotation ? Rotate(t.rotation(), cam->offset) : cam->offset;
-    pose.position = t.position() + offset;
-    const Vec3 lookAt = t.position() + (cam->followRotation ? Rotate(t.rotation(), cam->lookOffset) : cam->lookOffset);
+    pose.position = at + offset;
+    const Vec3 lookAt = at + (cam->followRotation ? Rotate(t.rotation(), cam->lookOffset) : cam->lookOffset);
     pose.rotation = LookRotation(lookAt - pose.position, Axis::Up);
   } else {
     pose.position = cam->transform().position();
@@ -61,7 +63,7 @@ const CameraPose& CameraProjection::Drawn() {
   CameraPose target;
   if (Target(target)) {
     // A clock that went back means a new run: start from where the camera wants to be.
-    if (!_haveDrawn || frame < _drawnFrame || Time::timeAsDouble() < _drawnTime) {
+    if (!_haveDrawn || frame <= _cutUntilFrame || frame < _drawnFrame || Time::timeAsDouble() < _drawnTime) {
       _drawn = target;
     } else {
       const VirtualCamera* cam = VirtualCamera::Live();
@@ -82,7 +84,14 @@ bool CameraProjection::WorldToScreen(const Vec3& world, Vec2& pixel) {
   return WorldToScreen(ViewProjection(pose, w / h, _shake), world, w, h, pixel);
 }
 
+void CameraProjection::Cut() {
+  // This frame and the next: what was cut to may only take its place in the next frame's start-ups.
+  _cutUntilFrame = Time::frameCount() + 1;
+  _drawnFrame = -1;  // even if this frame was drawn already
+}
+
 void CameraProjection::Reset() {
+  _cutUntilFrame = -1;
   _drawn = CameraPose{};
   _shake = Vec3(0.0f);
   _haveDrawn = false;

@@ -39,6 +39,10 @@ class CameraProjection {
   static const Vec3& shakeOffset() { return _shake; }
   static void SetShakeOffset(const Vec3& offset) { _shake = offset; }
 
+  // The drawn camera is where the live camera wants to be, without easing there, for the rest of this frame
+  // and the next (a cut: a new scene or level starts somewhere else, and the camera must not fly there).
+  static void Cut();
+
   // Forget the drawn pose and the shake (a new run or test).
   static void Reset();
 
@@ -46,6 +50,7 @@ class CameraProjection {
   static CameraPose _drawn;
   static Vec3 _shake;
   static bool _haveDrawn;
+  static long long _cutUntilFrame;
   static long long _drawnFrame;
   static double _drawnTime;
 };

@@ -49,10 +49,20 @@ VirtualCamera* VirtualCamera::Live() {
   VirtualCamera* best = nullptr;
   for (VirtualCamera* c : Enabled()) {
     if (!c->isActiveAndEnabled()) continue;
-    if (!best || c->priority > best->priority || (c->priority == best->priority && c->_enabledOrder > best->_enabledOrder))
+    if (!best || c->priority > best->priority ||
+        (c->priority == best->priority && c->_enabledOrder > best->_enabledOrder))
       best = c;
   }
   return best;
+}
+
+Vec3 VirtualCamera::FollowPoint() const {
+  const Transform& t = *follow;
+  const Transform* parent = t.parent();
+  if (!parent || sideFollow == 1.0f) return t.position();
+  Vec3 local = t.localPosition();
+  local.x *= sideFollow;
+  return parent->TransformPoint(local);
 }
 
 void VirtualCamera::Reflect(TypeBuilder<VirtualCamera>& t) {
@@ -62,15 +72,22 @@ void VirtualCamera::Reflect(TypeBuilder<VirtualCamera>& t) {
       .Field("offset", &VirtualCamera::offset)
       .Field("lookOffset", &VirtualCamera::lookOffset)
       .Field("followRotation", &VirtualCamera::followRotation)
+      .Field("sideFollow", &VirtualCamera::sideFollow)
       .Field("damping", &VirtualCamera::damping);
 }
 
 void Light::Reflect(TypeBuilder<Light>& t) {
-  t.Field("kind", &Light::kind).Field("color", &Light::color).Field("intensity", &Light::intensity).Field("range", &Light::range);
+  t.Field("kind", &Light::kind)
+      .Field("color", &Light::color)
+      .Field("intensity", &Light::intensity)
+      .Field("range", &Light::range);
 }
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
-  t.Field("mesh", &MeshRenderer::mesh).Field("color", &MeshRenderer::color).Field("center", &MeshRenderer::center).Field("size", &MeshRenderer::size);
+  t.Field("mesh", &MeshRenderer::mesh)
+      .Field("color", &MeshRenderer::color)
+      .Field("center", &MeshRenderer::center)
+      .Field("size", &MeshRenderer::size);
 }
 
 }  // namespace eng

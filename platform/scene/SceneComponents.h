@@ -20,7 +20,12 @@ class VirtualCamera : public Component {
   Vec3 offset{0.0f, 8.0f, -10.0f};
   Vec3 lookOffset{0.0f, 0.0f, 4.0f};  // the point looked at, from the target (in its frame when followRotation)
   bool followRotation = true;
+  // How much of the target's sideways move within its parent the camera follows: 1 all of it, 0 none (the
+  // camera keeps to the parent's line, so a steered crowd visibly moves across the road).
+  float sideFollow = 1.0f;
   float damping = 0.3f;
+  // The point the camera follows: the target, with only `sideFollow` of its local x.
+  Vec3 FollowPoint() const;
   // The live camera with the highest priority, most recently enabled first among equals.
   static VirtualCamera* Live();
   void OnEnable() override;

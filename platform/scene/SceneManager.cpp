@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/scene/CameraProjection.h"
 #include "platform/scene/Runtime.h"
 
 namespace eng {
@@ -76,8 +77,10 @@ Runtime* CurrentRuntime() {
 // AsyncOperation
 
 void AsyncOperation::OnCompleted(std::function<void(AsyncOperation&)> handler) {
-  if (_notified) handler(*this);
-  else completed.Subscribe(std::move(handler));
+  if (_notified)
+    handler(*this);
+  else
+    completed.Subscribe(std::move(handler));
 }
 
 void AsyncOperation::OnCompleted(const Lifetime& owner, std::function<void(AsyncOperation&)> handler) {
@@ -221,9 +224,11 @@ void SceneManager::Build(AsyncOperation& op) {
   if (op._mode == LoadSceneMode::Single) {
     for (Scene* s : rt.LoadedScenes())
       if (s != &scene && !IsPersistent(*s)) rt.UnloadScene(*s);
+    CameraProjection::Cut();  // the new scene's camera starts where it is, not where the old one was
   }
   // The new scene is active while it wakes, so what its objects create on waking belongs to it.
-  if (op._builder) op._builder(scene);
+  if (op._builder)
+    op._builder(scene);
   else
     for (SceneObject* root : data.roots) rt.Activate(*root, &scene);
   if (op._mode == LoadSceneMode::Additive && IsLoaded(rt, before) && IsLoaded(rt, &scene) &&

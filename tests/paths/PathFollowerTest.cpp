@@ -1,12 +1,11 @@
 // Path components and followers in a running scene, driven by the engine's frame driver.
-#include "paths/PathFollower.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "game/GameManager.h"
+#include "paths/PathFollower.h"
 #include "paths/PathReload.h"
 #include "paths/PathTestUtil.h"
 #include "platform/core/Log.h"
@@ -42,7 +41,9 @@ class PathFollowerScene : public ::testing::Test {
     road.bezierPath = std::make_shared<BezierPath>(std::span<const Vec3>(points), false, PathSpace::xyz);
     road.PathCreated();
   }
-  static std::vector<Vec3> StraightPoints(float length) { return {Vec3(0, 0, 0), Vec3(0, 0, length / 2), Vec3(0, 0, length)}; }
+  static std::vector<Vec3> StraightPoints(float length) {
+    return {Vec3(0, 0, 0), Vec3(0, 0, length / 2), Vec3(0, 0, length)};
+  }
   static pathtest::RoadPoints Winding() { return pathtest::MakeRoad(pathtest::GridRoute(5, 20.0f, 9u), 10); }
   static std::vector<Vec3> WindingPoints() { return Winding().points; }
 
@@ -353,6 +354,38 @@ TEST_F(PathFollowerScene, GameResetStopsAndReturnsToTheStart) {
   f.move = true;
   frames.Run(1);
   EXPECT_NEAR(f.timer, 5.0f / 60.0f / road.path()->length, 1e-6f);
+}
+
+// The road's builder subscribed to the reset after the follower (as the route generator does in the game):
+// the follower must end the reset on the new road's start, not on the old road's.
+TEST_F(PathFollowerScene, AResetThatRebuildsTheRoadLeavesTheFollowerOnTheNewRoadsStart) {
+  PathReload& road = MakeRoad();
+  Build(road, StraightPoints(100));
+  PathFollower& f = MakeFollower(&road, true);
+  const std::vector<Vec3> elsewhere = {Vec3(50, 0, 80), Vec3(60, 0, 80), Vec3(90, 0, 80)};
+  eng::SceneObject& builder = rt.CreateObject("Builder");
+  GameManager::OnGameReset.Subscribe(builder.GetLifetime(), [&] { Build(road, elsewhere); });
+  f.speed = 5.0f;
+  f.move = true;
+  frames.Run(60);
+
+  for (int level = 0; level < 2; ++level) {
+    SCOPED_TRACE("reset " + std::to_string(level));
+    GameManager::OnGameReset.Invoke();
+    EXPECT_FALSE(f.move);
+    EXPECT_EQ(f.distanceTravelled, 0.0f);
+    EXPECT_TRUE(Near(f.transform().position(), Vec3(50, 0, 80), 1e-4f));
+    EXPECT_LE(road.PathUpdatedSubscribers(), 1) << "one subscription at most";
+    // Started again, it runs on from there; a later build does not pull it back to the start.
+    f.move = true;
+    frames.Run(30);
+    const float at = f.distanceTravelled;
+    ASSERT_GT(at, 2.0f);
+    Build(road, elsewhere);
+    frames.Run(1);
+    EXPECT_GT(f.distanceTravelled, at);
+    EXPECT_GT(eng::Distance(f.transform().position(), Vec3(50, 0, 80)), 2.0f);
+  }
 }
 
 TEST_F(PathFollowerScene, ADestroyedFollowerIsSkippedByLaterResets) {

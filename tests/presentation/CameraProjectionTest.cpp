@@ -102,6 +102,53 @@ TEST_F(CameraFixture, FollowCameraLooksAtItsPointAndTheDrawnCameraEasesTowardsIt
   EXPECT_NEAR(px.x, 270.0f, 0.01f);
 }
 
+// A new level starts somewhere else: after a cut the drawn camera is there at once, even when this frame was
+// drawn already, and through the next frame; it eases again from then on.
+TEST_F(CameraFixture, ACutPutsTheDrawnCameraWhereItWantsToBeAtOnce) {
+  SceneObject& target = rt.CreateObject("Target");
+  auto& cam = rt.CreateObject("Cam").AddComponent<VirtualCamera>();
+  cam.follow = Ref<Transform>(&target.transform());
+  cam.offset = Vec3(0, 9, -10);
+  cam.damping = 0.25f;
+  frames.Run(1);
+  CameraProjection::Drawn();
+  target.transform().SetPosition(Vec3(100, 0, 50));
+  frames.Run(1);
+  ASSERT_GT(Distance(CameraProjection::Drawn().position, Vec3(100, 9, 40)), 50.0f) << "drawn this frame, eased";
+  CameraProjection::Cut();
+  EXPECT_NEAR(Distance(CameraProjection::Drawn().position, Vec3(100, 9, 40)), 0.0f, 1e-4f);
+  // The next frame too: what the cut was for may only take its place then.
+  target.transform().SetPosition(Vec3(100, 0, 55));
+  frames.Run(1);
+  EXPECT_NEAR(Distance(CameraProjection::Drawn().position, Vec3(100, 9, 45)), 0.0f, 1e-4f);
+  target.transform().SetPosition(Vec3(100, 0, 60));
+  frames.Run(1);
+  EXPECT_GT(Distance(CameraProjection::Drawn().position, Vec3(100, 9, 50)), 1.0f) << "eases again after the cut";
+}
+
+// A steered target moves across its parent's line: the camera follows only `sideFollow` of that, in the
+// parent's frame, and all of its moves along the line.
+TEST_F(CameraFixture, TheCameraFollowsPartOfItsTargetsSidewaysMove) {
+  SceneObject& road = rt.CreateObject("Road");
+  road.transform().SetPosition(Vec3(10, 0, 0));
+  road.transform().SetRotation(Euler(0, 90, 0));  // the parent's x is the world's -z
+  SceneObject& crowd = rt.CreateObject("Crowd");
+  crowd.transform().SetParent(&road.transform(), false);
+  auto& cam = rt.CreateObject("Cam").AddComponent<VirtualCamera>();
+  cam.follow = Ref<Transform>(&crowd.transform());
+  cam.offset = Vec3(0, 9, -10);
+  cam.sideFollow = 0.25f;
+  struct Case {
+    Vec3 local, followed;
+  };
+  for (const Case c : {Case{{0, 0, 0}, {10, 0, 0}}, Case{{4, 0, 0}, {10, 0, -1}}, Case{{-8, 0, 3}, {13, 0, 2}}}) {
+    crowd.transform().SetLocalPosition(c.local);
+    EXPECT_NEAR(Distance(cam.FollowPoint(), c.followed), 0.0f, 1e-4f) << c.local.x << "," << c.local.z;
+  }
+  cam.sideFollow = 1.0f;
+  EXPECT_NEAR(Distance(cam.FollowPoint(), crowd.transform().position()), 0.0f, 1e-5f);
+}
+
 TEST_F(CameraFixture, NoLiveCameraMeansNothingIsPlaced) {
   frames.Run(1);
   Vec2 px(-1, -1);

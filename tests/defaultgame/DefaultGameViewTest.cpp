@@ -1,0 +1,188 @@
+// What a player of the default game sees through the real camera, at phone and desktop screen sizes: the
+// road ahead (every obstacle, recruit and pickup shows while still well ahead of the crowd), the enemies
+// that attack, and the crowd itself from the start to the result page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "combat/EnemyDetection.h"
+#include "combat/Enjured.h"
+#include "defaultgame/GameSession.h"
+#include "game/Crawd.h"
+#include "game/GameManager.h"
+#include "paths/PathFollower.h"
+#include "paths/VertexPath.h"
+#include "platform/scene/CameraProjection.h"
+#include "platform/scene/Input.h"
+
+using namespace eng;
+
+namespace {
+
+// The level label and the road bar cover the top of the screen: what is under them is not in view.
+constexpr float kHudBand = 170.0f;
+// 2 s of road at the crowd's speed.
+constexpr float kMinAhead = 10.0f;
+constexpr float kStrikeDistance = 0.6f;  // an enemy body and an agent touch
+constexpr double kJoinSeconds = 1.0;
+
+bool OnScreen(const Vec3& world) {
+  Vec2 p;
+  if (!CameraProjection::WorldToScreen(world, p)) return false;
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  return p.x >= 0.0f && p.x <= w && p.y >= 0.0f && p.y <= h - kHudBand;
+}
+
+struct Sighting {
+  Ref<SceneObject> object;
+  std::string what;
+  float roadAt = 0.0f;       // distance along the road
+  float firstAhead = -1.0f;  // how far ahead of the crowd it first showed; < 0 while not yet seen
+  bool passed = false;
+};
+
+// Watches one run frame by frame.
+class View {
+ public:
+  void Watch(Runtime& rt) {
+    GameManager* gm = GameManager::instance;
+    Crawd* crowd = Crawd::instance;
+    if (!gm || !crowd || !crowd->follower) return;
+    const Path* road = crowd->follower->pathV.Get();
+    const std::shared_ptr<VertexPath> path = road ? road->path() : nullptr;
+    if (!path) return;
+    if (path.get() != _path) {  // a new level
+      Finish();
+      _path = path.get();
+      _index.clear();
+      _strikes.clear();
+      _joined.clear();
+    }
+    const float at = crowd->follower->distanceTravelled;
+    auto track = [&](SceneObject& o, const char* what) {
+      auto [it, added] = _index.try_emplace(&o, _all.size());
+      if (added) _all.push_back(Sighting{o.ref(), what, path->GetClosestDistanceAlongPath(o.transform().position())});
+      Sighting& s = _all[it->second];
+      if (s.passed || !s.object) return;
+      const float ahead = s.roadAt - at;
+      if (ahead < 0.0f) {
+        s.passed = true;
+        return;
+      }
+      if (s.firstAhead < 0.0f && OnScreen(o.transform().position() + Vec3(0.0f, 0.5f, 0.0f))) s.firstAhead = ahead;
+    };
+    for (SceneObject* o : rt.FindGameObjectsWithTag("Obstacle")) track(*o, "obstacle");
+    for (SceneObject* o : rt.FindGameObjectsWithTag("Weapon")) track(*o, "pickup");
+    for (Enjured* e : rt.FindObjectsOfType<Enjured>())
+      if (e->isenjured) track(e->gameObject(), "recruit");
+
+    const bool playing = gm->isGameStart && !gm->isLost && !(gm->isWon && _wonShown);
+    _wonShown = gm->isWon;
+    if (!playing) return;
+    ++_playingFrames;
+    const double now = Time::timeAsDouble();
+    for (const auto& a : crowd->allPlayers) {
+      if (!a) continue;
+      // A recruit takes a second to walk in from the roadside.
+      if (now - _joined.try_emplace(a.Get(), now).first->second < kJoinSeconds) continue;
+      if (!OnScreen(a->transform().position() + Vec3(0.0f, 0.4f, 0.0f))) {
+        ++_crowdOffFrames;
+        break;
+      }
+    }
+    // An enemy is judged as it reaches an agent, attacking or running into the crowd: a player must see it
+    // then.
+    for (EnemyDetection* enemy : rt.FindObjectsOfType<EnemyDetection>()) {
+      if (!enemy->isCollided || _strikes.count(enemy)) continue;
+      const Vec3 body = enemy->transform().position();
+      for (const auto& a : crowd->allPlayers) {
+        if (!a || Distance(body, a->transform().position()) > kStrikeDistance) continue;
+        _strikes.insert(enemy);
+        ++_attacks;
+        if (!OnScreen(body + Vec3(0.0f, 0.8f, 0.0f))) ++_attacksOffScreen;
+        break;
+      }
+    }
+  }
+
+  // Closes the level being watched: whatever was not passed yet does not count.
+  void Finish() {
+    for (Sighting& s : _all)
+      if (!s.passed && s.firstAhead < 0.0f) s.object = {};
+  }
+
+  // Every object the crowd reached, with how far ahead it first showed (-1: never).
+  std::vector<const Sighting*> Reached() const {
+    std::vector<const Sighting*> out;
+    for (const Sighting& s : _all)
+      if (s.passed || s.firstAhead >= 0.0f) out.push_back(&s);
+    return out;
+  }
+
+  int playingFrames() const { return _playingFrames; }
+  int crowdOffFrames() const { return _crowdOffFrames; }
+  int attacks() const { return _attacks; }
+  int attacksOffScreen() const { return _attacksOffScreen; }
+
+ private:
+  const VertexPath* _path = nullptr;
+  std::vector<Sighting> _all;
+  std::unordered_map<const SceneObject*, size_t> _index;
+  std::unordered_set<const EnemyDetection*> _strikes;
+  std::unordered_map<const SceneObject*, double> _joined;  // when each agent was first seen in the crowd
+  bool _wonShown = false;
+  int _playingFrames = 0, _crowdOffFrames = 0, _attacks = 0, _attacksOffScreen = 0;
+};
+
+TEST(DefaultGameView, TheRoadAheadTheAttackersAndTheCrowdAreInView) {
+  struct Screen {
+    int w, h;
+  };
+  int attacks = 0;
+  for (const Screen screen : {Screen{540, 960}, Screen{1280, 720}}) {
+    for (uint64_t seed : {9u}) {
+      SCOPED_TRACE(std::to_string(screen.w) + " x " + std::to_string(screen.h) + ", seed " + std::to_string(seed));
+      eng::Screen::SetSize(screen.w, screen.h);
+      CameraProjection::Reset();
+      View view;
+      test::Session session(seed, true, 2);
+      const std::vector<test::LevelResult> results = session.Play(2 * 130.0, [&](Runtime& rt) { view.Watch(rt); });
+      view.Finish();
+      ASSERT_EQ(results.size(), 2u);
+
+      std::vector<float> ahead;
+      int late = 0;
+      std::string firstLate;
+      for (const Sighting* s : view.Reached()) {
+        // What lies within 2 s of the road's start must show from the start.
+        const float needed = std::min(kMinAhead, s->roadAt - 0.5f);
+        ahead.push_back(s->firstAhead);
+        if (s->firstAhead < needed) {
+          ++late;
+          if (firstLate.empty())
+            firstLate = s->what + " at " + std::to_string(s->roadAt) + " first showed " +
+                        std::to_string(s->firstAhead) + " ahead";
+        }
+      }
+      ASSERT_GE(ahead.size(), 40u) << "two levels place many objects";
+      std::sort(ahead.begin(), ahead.end());
+      std::printf(
+          "[ view ] %d x %d seed %d: %zu objects, first shown ahead: min %.1f, median %.1f; crowd off screen "
+          "%d of %d frames; %d attacks, %d off screen\n",
+          screen.w, screen.h, static_cast<int>(seed), ahead.size(), ahead.front(), ahead[ahead.size() / 2],
+          view.crowdOffFrames(), view.playingFrames(), view.attacks(), view.attacksOffScreen());
+      EXPECT_EQ(late, 0) << "of " << ahead.size() << "; first: " << firstLate;
+      EXPECT_GE(ahead[ahead.size() / 2], 2.0f * kMinAhead) << "most of the road ahead shows well before 2 s";
+      EXPECT_EQ(view.crowdOffFrames(), 0) << "of " << view.playingFrames() << " frames from start to result page";
+      attacks += view.attacks();
+      EXPECT_EQ(view.attacksOffScreen(), 0) << "of " << view.attacks() << " attacks";
+    }
+  }
+  EXPECT_GT(attacks, 0) << "some enemies reach the crowd";
+  eng::Screen::SetSize(540, 960);
+}
+
+}  // namespace
