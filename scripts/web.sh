@@ -41,7 +41,7 @@ cmake --build "$folder" -j "$jobs"
 site="$folder/site"
 total_raw=0 total_gz=0
 printf '%-12s %10s %10s\n' file bytes gzipped
-for f in index.html throng.js throng.wasm throng.data; do
+for f in index.html throng.js throng.wasm throng.data sw.js manifest.webmanifest icon-192.png icon-512.png; do
   [ -f "$site/$f" ] || continue
   raw=$(stat -c %s "$site/$f")
   gz=$(gzip -9 -c "$site/$f" | wc -c)
