@@ -25,6 +25,7 @@ def main(argv):
             digest.update(hashlib.sha256(f.read()).digest())
     with open(template, encoding="utf-8") as f:
         text = f.read()
+    digest.update(text.encode())  # a change to the worker itself is a new version too
     for key in ("@VERSION@", "@FILES@"):
         if key not in text:
             sys.stderr.write("make_worker.py: %s has no %s\n" % (template, key))

@@ -14,11 +14,12 @@ const FILES = @FILES@;
 const CACHE = "throng-" + VERSION;
 
 self.addEventListener("install", (event) => {
+  // Takes over as soon as the package is cached (not awaited: it settles only once this install is over).
+  self.skipWaiting();
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     // Asked of the server: a copy in the browser's HTTP cache goes in only if the server says it is current.
     await cache.addAll(FILES.map((f) => new Request(f, { cache: "no-cache" })));
-    await self.skipWaiting();
   })());
 });
 

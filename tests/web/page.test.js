@@ -266,11 +266,17 @@ test("the web page", { skip: GROUP === "same-level" }, async (t) => {
   });
 });
 
-test("the page installs and starts again with the network cut", { skip: GROUP === "same-level" }, async (t) => {
+// The cache's name: the version a package's worker carries.
+const cacheOf = (site) => "throng-" + /const VERSION = "([0-9a-f]+)"/.exec(fs.readFileSync(path.join(site, "sw.js"), "utf8"))[1];
+
+test("the page installs, updates, and starts again with the network cut", { skip: GROUP === "same-level" }, async (t) => {
   assert.ok(SITE && fs.existsSync(path.join(SITE, "throng.wasm")), "THRONG_WEB_SITE must name a built package");
-  const server = await startServer([SITE]);
+  // A copy of the package, so a next build can be made of it.
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), "throng-site-"));
+  fs.cpSync(SITE, site, { recursive: true });
+  const server = await startServer([site]);
   const browser = await launch();
-  t.after(async () => { await browser.close(); await server.cut(); });
+  t.after(async () => { await browser.close(); await server.cut(); fs.rmSync(site, { recursive: true, force: true }); });
   const page = await browser.context.newPage();
   const faults = watch(page);
   await open(page, server.url);
@@ -303,12 +309,36 @@ test("the page installs and starts again with the network cut", { skip: GROUP ==
       return { script: registration.active.scriptURL, names, files };
     });
     assert.equal(worker.script, server.url + "sw.js");
-    assert.equal(worker.names.length, 1, "one cache: " + worker.names);
+    assert.deepEqual(worker.names, [cacheOf(site)], "one cache, named after this build's worker");
     assert.match(worker.names[0], /^throng-[0-9a-f]{16}$/);
     for (const f of ["/index.html", "/throng.js", "/throng.wasm", "/throng.data", "/manifest.webmanifest"])
       assert.ok(worker.files.includes(f), f + " is cached: " + worker.files);
-    const text = fs.readFileSync(path.join(SITE, "sw.js"), "utf8");
-    assert.ok(text.includes(worker.names[0].substring(7)), "the cache is named after this build's worker");
+  });
+
+  await t.test("a new build replaces the cached one at the next start", async () => {
+    const old = cacheOf(site);
+    const html = path.join(site, "index.html");
+    fs.writeFileSync(html, fs.readFileSync(html, "utf8").replace("</body>", "<!-- the next build --></body>"));
+    const files = JSON.parse(/const FILES = (\[.*\]);/.exec(fs.readFileSync(path.join(site, "sw.js"), "utf8"))[1]);
+    execFileSync("python3", [path.join(SOURCE, "web/make_worker.py"), site, path.join(SOURCE, "web/sw.js"),
+                             path.join(site, "sw.js"), ...files]);
+    const next = cacheOf(site);
+    assert.notEqual(next, old, "a change in the package gives the worker a new version");
+    // This start still runs the cached build and finds the new worker, which takes the old cache's place.
+    // (It stops after one frame: in headless Chromium's software drawing a running game holds up the
+    // worker's update.)
+    await page.goto(server.url + "?frames=1");
+    await page.waitForFunction(() => window.Module && Module.throngExit !== undefined, null, { timeout: 30000 });
+    const end = Date.now() + 15000;
+    let names = [];
+    while (Date.now() < end && !(names.length === 1 && names[0] === next)) {
+      await page.waitForTimeout(100);
+      names = await page.evaluate(() => caches.keys());
+    }
+    assert.deepEqual(names, [next], "the new build's cache, and only it");
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.Module && Module.throngFirstFrame, null, { timeout: 30000 });
+    assert.ok((await page.content()).includes("the next build"), "the next start runs the new build");
   });
 
   await t.test("the screen is kept awake while a level is played", async () => {
