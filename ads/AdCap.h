@@ -4,7 +4,8 @@
 // screen), never at the end of the session's first level, and at most once per capSeconds of game time.
 //
 // The session is the running program (a page load in the browser): nothing of it is saved, so a new launch
-// starts with an ad-free first level. The clock is game time, which stands still under an ad or any other
+// starts with an ad-free first level. A level is counted when the game flow's run starts (GameManager's
+// isGameStart turning on), so a retry counts as a level of its own. The clock is game time, which stands still under an ad or any other
 // cover: capSeconds is time a player spends in the game between the end of one ad and the next.
 //
 // In remote mode the cap may come from the remote configuration under "AdCapSeconds", fetched by the ad
