@@ -5,8 +5,9 @@
 //
 // The session is the running program (a page load in the browser): nothing of it is saved, so a new launch
 // starts with an ad-free first level. A level is counted when the game flow's run starts (GameManager's
-// isGameStart turning on), so a retry counts as a level of its own. The clock is game time, which stands still under an ad or any other
-// cover: capSeconds is time a player spends in the game between the end of one ad and the next.
+// isGameStart turning on), so a retry counts as a level of its own. The clock is game time, which stands
+// still under an ad or any other cover: capSeconds is time a player spends in the game between the end of
+// one ad and the next.
 //
 // In remote mode the cap may come from the remote configuration under "AdCapSeconds", fetched by the ad
 // component's RemoteAdsManager. A fresh answer is kept in the settings store under the same key, as the
