@@ -1,5 +1,6 @@
 #include "ads/AdsGameMobile.h"
 
+#include "ads/AdCap.h"
 #include "ads/NoRequestAds.h"
 #include "ads/RemoteAdsManager.h"
 #include "ads/RequestBannerAds.h"
@@ -100,7 +101,12 @@ bool AdsGameMobile::Show(bool win) {
 }
 
 void AdsGameMobile::ShowAds(bool win) {
-  if (adsGame) adsGame->Show(win);
+  if (!adsGame) return;
+  // An ad cap beside the component decides whether the game flow's ad may show now.
+  if (AdCap* cap = adsGame->GetComponent<AdCap>())
+    cap->Show(*adsGame, win);
+  else
+    adsGame->Show(win);
 }
 
 void AdsGameMobile::StartAdsByRemote(float timer) {

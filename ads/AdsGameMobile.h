@@ -64,7 +64,7 @@ class AdsGameMobile : public eng::Component, public eng::IAltAdsInitializationLi
   void StartAdsByRemote(float timer);
   // Shows the ad configured for a win (true) or a loss; false when none was started.
   bool Show(bool win);
-  // The game flow's entry: GameManager.ShowAdsWin / ShowAdsLose.
+  // The game flow's entry: GameManager.ShowAdsWin / ShowAdsLose. An AdCap on the same object may hold the ad back.
   static void ShowAds(bool win);
 
   // Second network initialisation listener.

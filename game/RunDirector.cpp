@@ -114,6 +114,11 @@ void RunDirector::LogWhatIsLeft() const {
   }
 }
 
+bool RunDirector::InRun() const {
+  const GameManager* gm = GameManager::instance;
+  return gm && gm->isGameStart && !gm->isWon && !gm->isLost;
+}
+
 bool RunDirector::CloseShownAd() {
   const eng::AdScreenState ad = eng::AdKitSim::Screen();
   if (!ad.showing || ad.secondsLeft > 0.0f) {

@@ -17,6 +17,7 @@ class RunDirector : public eng::GameDirector {
   void AfterFrame() override;
   bool Finished() const override { return _finished; }
   int ExitCode() const override { return _exitCode; }
+  bool InRun() const override;
 
   int levelsPlayed() const { return _levelsPlayed; }
   const std::string& lastLine() const { return _lastLine; }

@@ -451,7 +451,9 @@ scene = {
             {"type": "AdsGameMobile", "useRemoteAds": False, "enableAds": True, "adsInWin": True,
              "adsInLose": True, "isRewardedAdInWin": False, "isRewardedAdInLose": False, "isBannerAd": False,
              "interstitialAdUnitID": "test-interstitial", "rewardAdUnitID": "test-rewarded",
-             "bannerAdId": "test-banner"}]},
+             "bannerAdId": "test-banner"},
+            # Fair ads: none after the first level of a session, then at most one per two minutes of play.
+            {"type": "AdCap", "capSeconds": 120, "firstLevelAdFree": True}]},
         {"name": "Level", "children": [
             graph,
             {"name": "Route", "components": [

@@ -40,15 +40,15 @@ cmake --build "$folder" -j "$jobs"
 
 site="$folder/site"
 total_raw=0 total_gz=0
-printf '%-12s %10s %10s\n' file bytes gzipped
-for f in index.html throng.js throng.wasm throng.data; do
+printf '%-21s %10s %10s\n' file bytes gzipped
+for f in index.html throng.js throng.wasm throng.data sw.js manifest.webmanifest icon-192.png icon-512.png; do
   [ -f "$site/$f" ] || continue
   raw=$(stat -c %s "$site/$f")
   gz=$(gzip -9 -c "$site/$f" | wc -c)
   total_raw=$((total_raw + raw)) total_gz=$((total_gz + gz))
-  printf '%-12s %10d %10d\n' "$f" "$raw" "$gz"
+  printf '%-21s %10d %10d\n' "$f" "$raw" "$gz"
 done
-printf '%-12s %10d %10d\n' total "$total_raw" "$total_gz"
+printf '%-21s %10d %10d\n' total "$total_raw" "$total_gz"
 echo "throng: the web package is in $site"
 
 if ((serve)); then

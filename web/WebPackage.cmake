@@ -59,10 +59,27 @@ target_link_options(throng PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=[ccall]"
   "SHELL:--preload-file ${_package}/assets@/assets")
 
-# The page itself.
+# The page itself, installable: its manifest, icons drawn by a script, and a service worker that caches the
+# whole package under a name made of its content (so a new build replaces it).
 add_custom_command(
-  OUTPUT "${_site}/index.html"
+  OUTPUT "${_site}/index.html" "${_site}/manifest.webmanifest"
   COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${_site}/index.html"
-  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest" "${_site}/manifest.webmanifest"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest"
   VERBATIM)
-add_custom_target(throng_page ALL DEPENDS "${_site}/index.html")
+add_custom_command(
+  OUTPUT "${_site}/icon-192.png" "${_site}/icon-512.png"
+  COMMAND "${THRONG_PYTHON}" "${CMAKE_SOURCE_DIR}/web/make_icons.py" "${_site}"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/make_icons.py"
+  COMMENT "Drawing the page's icons"
+  VERBATIM)
+set(_cached index.html throng.js throng.wasm throng.data manifest.webmanifest icon-192.png icon-512.png)
+add_custom_command(
+  OUTPUT "${_site}/sw.js"
+  COMMAND "${THRONG_PYTHON}" "${CMAKE_SOURCE_DIR}/web/make_worker.py" "${_site}" "${CMAKE_SOURCE_DIR}/web/sw.js"
+          "${_site}/sw.js" ${_cached}
+  DEPENDS throng "${_site}/index.html" "${_site}/manifest.webmanifest" "${_site}/icon-192.png"
+          "${_site}/icon-512.png" "${CMAKE_SOURCE_DIR}/web/sw.js" "${CMAKE_SOURCE_DIR}/web/make_worker.py"
+  COMMENT "Writing the service worker for this package"
+  VERBATIM)
+add_custom_target(throng_page ALL DEPENDS "${_site}/index.html" "${_site}/sw.js")

@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // A small static server for the web package: the right MIME types (a browser compiles .wasm while it
-// downloads only when it is served as application/wasm), gzip when the browser asks for it, no caching (a
-// reload gets the latest build), and only files under the given folders.
+// downloads only when it is served as application/wasm), gzip when the browser asks for it, no caching (the
+// browser asks every time; the page's service worker brings a new build to the start after the one that
+// found it), and only files under the given folders.
 //
 //   node web/serve.js FOLDER [FOLDER...] [--port N] [--lan]
 //
@@ -18,8 +19,9 @@ const TYPES = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8", ".wasm": "application/wasm",
   ".data": "application/octet-stream", ".json": "application/json", ".css": "text/css", ".png": "image/png",
   ".ico": "image/x-icon", ".txt": "text/plain; charset=utf-8", ".ttf": "font/ttf",
+  ".webmanifest": "application/manifest+json",
 };
-const COMPRESSIBLE = new Set([".html", ".js", ".wasm", ".data", ".json", ".css", ".txt", ".ttf"]);
+const COMPRESSIBLE = new Set([".html", ".js", ".wasm", ".data", ".json", ".css", ".txt", ".ttf", ".webmanifest"]);
 
 function parse(argv) {
   const o = { roots: [], port: 8080, lan: false };

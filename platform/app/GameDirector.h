@@ -21,6 +21,8 @@ class GameDirector {
   virtual bool Finished() const { return false; }
   // Exit code of a finished run.
   virtual int ExitCode() const { return 0; }
+  // A level is being played (the page keeps the screen awake meanwhile).
+  virtual bool InRun() const { return false; }
 };
 
 using GameDirectorFactory = std::function<std::unique_ptr<GameDirector>()>;

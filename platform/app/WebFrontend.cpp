@@ -87,6 +87,8 @@ EM_JS(void, PageEvent, (const char* name, int value), {
   var key = UTF8ToString(name);
   Module[key] = value;
   if (key === "throngFirstFrame" && self.performance && performance.mark) performance.mark("throng-first-frame");
+  // The page's own scripts follow the game through these (the screen's wake lock follows "throngInRun").
+  if (self.document) document.dispatchEvent(new CustomEvent("throng:" + key, { detail: value }));
   var el = document.getElementById("message");
   if (key === "throngStarted" && el && !el.hidden && el.dataset.loading) el.hidden = true;
 });
@@ -127,6 +129,7 @@ struct WebApp {
   double lastMs = 0;
   long long frame = 0;
   bool firstFrameShown = false;
+  bool inRun = false;  // as last told to the page
   bool finished = false;
   int exitCode = 0;
   float pausedMasterVolume = 1.0f;
@@ -344,6 +347,10 @@ void DrawingFrame(WebApp& a) {
   FeedPointer(a);
   a.rt->Frame(dt);  // draws through renderHook
   a.director->AfterFrame();
+  if (a.director->InRun() != a.inRun) {
+    a.inRun = !a.inRun;
+    PageEvent("throngInRun", a.inRun ? 1 : 0);
+  }
   ++a.frame;
   if (a.director->Finished()) Finish(a, a.director->ExitCode());
   else if (a.options.frames > 0 && a.frame >= a.options.frames) Finish(a, 0);
@@ -424,6 +431,7 @@ nlohmann::json StatusJson(const WebApp& a) {
           {"height", a.height},
           {"pixelRatio", a.pixelRatio},
           {"adShowing", AdKitSim::Screen().showing},
+          {"inRun", a.inRun},
           {"settings", SettingsStore::Where()}};
 }
 

@@ -226,8 +226,9 @@ TEST(DefaultGame, ThirtyLevelsInARowLeaveNothingBehind) {
 
 // What a player sees between levels, frame by frame over a won and a lost level: the "+1" marker and the
 // praise word clear themselves every time they show (the word picked anew), none of them is left over the
-// result pages or the next start page, and the full-screen ad after each level stops the game under it
-// until the player (here the director) presses its close control once its countdown is over.
+// result pages or the next start page, and the full-screen ad between levels stops the game under it until
+// the player (here the director) presses its close control once its countdown is over. The game's ad cap
+// keeps the ad from the end of a session's first level: in three levels the one ad comes after the second.
 TEST(DefaultGame, PopUpsClearThemselvesAndNothingPlaysUnderTheAds) {
   struct Shown {
     double since = -1.0;  // game time it was last activated; < 0 while hidden
@@ -239,7 +240,7 @@ TEST(DefaultGame, PopUpsClearThemselvesAndNothingPlaysUnderTheAds) {
   std::set<std::string> words;
   std::map<int, int> pagesSeen;  // page type -> times shown
   int overPages = 0;             // frames a stale pop-up sat over a result or start page
-  int ads = 0, adsClosedEarly = 0, framesPlayedUnderAds = 0, levelStartsTooSoon = 0;
+  int ads = 0, sessions = 0, adsClosedEarly = 0, framesPlayedUnderAds = 0, levelStartsTooSoon = 0;
   bool won = false, lost = false;
   for (uint64_t seed : {1, 2, 3, 4}) {
     if (won && lost) break;
@@ -247,6 +248,7 @@ TEST(DefaultGame, PopUpsClearThemselvesAndNothingPlaysUnderTheAds) {
     int page = -1;
     bool adUp = false, countdownOver = false, wasStarted = false;
     Session session(seed, true, 3);
+    ++sessions;
     const std::vector<LevelResult> results = session.Play(3 * (kLevelBound + 20.0), [&](Runtime&) {
       UiManager* ui = UiManager::instance;
       GameManager* gm = GameManager::instance;
@@ -310,7 +312,8 @@ TEST(DefaultGame, PopUpsClearThemselvesAndNothingPlaysUnderTheAds) {
   EXPECT_GE(pagesSeen[static_cast<int>(PageType::Win)], 1);
   EXPECT_GE(pagesSeen[static_cast<int>(PageType::Lose)], 1);
   EXPECT_GE(pagesSeen[static_cast<int>(PageType::Start)], 2) << "the first and the next start page";
-  EXPECT_GE(ads, 2) << "an interstitial after each level but the last";
+  EXPECT_EQ(ads, sessions) << "one interstitial per session of three levels: after the second, none after the first "
+                              "(the session's first level) and the last (its control is not pressed)";
   EXPECT_EQ(framesPlayedUnderAds, 0) << "game time moved under an ad";
   EXPECT_EQ(adsClosedEarly, 0) << "the director closed an ad before its countdown was over";
   EXPECT_EQ(levelStartsTooSoon, 0) << "a level started as the ad went";

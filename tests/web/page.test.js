@@ -1,7 +1,8 @@
 // The game's web page in headless Chromium, driven as a player would: it loads with no console error, shows
 // the start page, a tap starts the level, a touch drag steers the crowd, hiding the page pauses the game, a
-// reload keeps the level, a full-screen ad stops the game under it; and a seeded level ends in the page as it
-// does in `throng --headless`.
+// reload keeps the level, a full-screen ad stops the game under it; the page installs (manifest, icons, a
+// service worker) and starts again with the server gone; and a seeded level ends in the page as it does in
+// `throng --headless`.
 //
 // Run by tests/web/run.sh (which builds the package and installs playwright-core). Environment:
 //   THRONG_WEB_SITE  the built package (FOLDER/site)      THRONG_SOURCE_DIR  the source tree
@@ -55,7 +56,13 @@ async function startServer(roots) {
     });
     child.on("exit", (code) => reject(new Error("the server stopped (" + code + ")")));
   });
-  return { url, stop: () => child.kill("SIGTERM") };
+  // cut: the network goes at once, open connections included.
+  const cut = () => new Promise((resolve) => {
+    if (child.exitCode !== null || child.signalCode !== null) return resolve();
+    child.once("exit", resolve);
+    child.kill("SIGKILL");
+  });
+  return { url, stop: () => child.kill("SIGTERM"), cut };
 }
 
 async function launch() {
@@ -238,9 +245,11 @@ test("the web page", { skip: GROUP === "same-level" }, async (t) => {
     const adPage = await browser.context.newPage();
     const adFaults = watch(adPage);
     try {
-      // The bot plays a short lost level and presses the lose page's control, which shows the ad.
+      // The bot plays two short lost levels and presses the lose pages' control: the session's first level
+      // ends without an ad, the next one with it.
       await open(adPage, server.url + "?autoplay=1&seed=3");
-      const shown = await waitFor(adPage, "status", (s) => s.adShowing, 120000);
+      // Headless Chromium draws slowly: two levels take up to two minutes of wall time.
+      const shown = await waitFor(adPage, "status", (s) => s.adShowing, 240000);
       const seenAt = Date.now();
       await adPage.waitForTimeout(1000);
       const later = await query(adPage, "status");
@@ -254,6 +263,107 @@ test("the web page", { skip: GROUP === "same-level" }, async (t) => {
     } finally {
       await adPage.close();
     }
+  });
+});
+
+// The cache's name: the version a package's worker carries.
+const cacheOf = (site) => "throng-" + /const VERSION = "([0-9a-f]+)"/.exec(fs.readFileSync(path.join(site, "sw.js"), "utf8"))[1];
+
+test("the page installs, updates, and starts again with the network cut", { skip: GROUP === "same-level" }, async (t) => {
+  assert.ok(SITE && fs.existsSync(path.join(SITE, "throng.wasm")), "THRONG_WEB_SITE must name a built package");
+  // A copy of the package, so a next build can be made of it.
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), "throng-site-"));
+  fs.cpSync(SITE, site, { recursive: true });
+  const server = await startServer([site]);
+  const browser = await launch();
+  t.after(async () => { await browser.close(); await server.cut(); fs.rmSync(site, { recursive: true, force: true }); });
+  const page = await browser.context.newPage();
+  const faults = watch(page);
+  await open(page, server.url);
+
+  await t.test("a manifest for a full-screen upright game, with its icons", async () => {
+    const manifest = await page.evaluate(async () => (await fetch(document.querySelector("link[rel=manifest]").href)).json());
+    assert.equal(manifest.display, "fullscreen");
+    assert.equal(manifest.orientation, "portrait");
+    assert.equal(manifest.start_url, "./");
+    for (const size of [192, 512]) {
+      const icons = manifest.icons.filter((i) => i.sizes === size + "x" + size);
+      assert.ok(icons.length >= 1, "an icon of " + size + " pixels");
+      const bytes = await page.evaluate(async (src) => Array.from(new Uint8Array(await (await fetch(src)).arrayBuffer())),
+                                        icons[0].src);
+      const image = png.decode(Buffer.from(bytes));
+      assert.equal(image.width, size);
+      assert.equal(image.height, size);
+      assert.ok(png.colourCount(image) >= 6, "the icon shows a picture");
+    }
+    assert.ok(manifest.icons.some((i) => i.purpose === "maskable"), "an icon a launcher may crop");
+  });
+
+  await t.test("the worker registers and caches the package under a name of its content", async () => {
+    const worker = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller)
+        await new Promise((r) => navigator.serviceWorker.addEventListener("controllerchange", r, { once: true }));
+      const names = await caches.keys();
+      const files = names.length === 1 ? (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname) : [];
+      return { script: registration.active.scriptURL, names, files };
+    });
+    assert.equal(worker.script, server.url + "sw.js");
+    assert.deepEqual(worker.names, [cacheOf(site)], "one cache, named after this build's worker");
+    assert.match(worker.names[0], /^throng-[0-9a-f]{16}$/);
+    for (const f of ["/index.html", "/throng.js", "/throng.wasm", "/throng.data", "/manifest.webmanifest"])
+      assert.ok(worker.files.includes(f), f + " is cached: " + worker.files);
+  });
+
+  await t.test("a new build replaces the cached one at the next start", async () => {
+    const old = cacheOf(site);
+    const html = path.join(site, "index.html");
+    fs.writeFileSync(html, fs.readFileSync(html, "utf8").replace("</body>", "<!-- the next build --></body>"));
+    const files = JSON.parse(/const FILES = (\[.*\]);/.exec(fs.readFileSync(path.join(site, "sw.js"), "utf8"))[1]);
+    execFileSync("python3", [path.join(SOURCE, "web/make_worker.py"), site, path.join(SOURCE, "web/sw.js"),
+                             path.join(site, "sw.js"), ...files]);
+    const next = cacheOf(site);
+    assert.notEqual(next, old, "a change in the package gives the worker a new version");
+    // This start still runs the cached build and finds the new worker, which takes the old cache's place.
+    // (It stops after one frame: in headless Chromium's software drawing a running game holds up the
+    // worker's update.)
+    await page.goto(server.url + "?frames=1");
+    await page.waitForFunction(() => window.Module && Module.throngExit !== undefined, null, { timeout: 30000 });
+    const end = Date.now() + 15000;
+    let names = [];
+    while (Date.now() < end && !(names.length === 1 && names[0] === next)) {
+      await page.waitForTimeout(100);
+      names = await page.evaluate(() => caches.keys());
+    }
+    assert.deepEqual(names, [next], "the new build's cache, and only it");
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.Module && Module.throngFirstFrame, null, { timeout: 30000 });
+    assert.ok((await page.content()).includes("the next build"), "the next start runs the new build");
+  });
+
+  await t.test("the screen is kept awake while a level is played", async () => {
+    assert.equal(await page.evaluate(() => throngAwake.wanted), false, "not on the start page");
+    const box = startControl(await waitFor(page, "controls", (c) => startControl(c)));
+    await page.touchscreen.tap(box.x + box.w / 2, box.y + box.h / 2);
+    await waitFor(page, "status", (s) => s.inRun, 5000);
+    const awake = await page.evaluate(() => ({ wanted: throngAwake.wanted, state: throngAwake.state }));
+    assert.equal(awake.wanted, true);
+    // Headless Chromium may refuse the lock itself; the page must have asked for it.
+    assert.ok(["held", "refused"].includes(awake.state), "the page asked for the wake lock: " + awake.state);
+  });
+
+  await t.test("a reload with the server gone starts the game from the cache", async () => {
+    await server.cut();
+    await assert.rejects(fetch(server.url + "index.html"), "the server is really gone");
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.throngFirstFrame, null, { timeout: 30000 });
+    const box = startControl(await waitFor(page, "controls", (c) => startControl(c)));
+    const before = await query(page, "object", HOLDER);
+    await page.touchscreen.tap(box.x + box.w / 2, box.y + box.h / 2);
+    await waitFor(page, "object", (o) => o.position.some((v, i) => Math.abs(v - before.position[i]) > 0.5), 5000, HOLDER);
+    const started = await shot(page, "offline");
+    assert.ok(png.colourCount(started.image) >= 6, "the level is drawn offline: " + started.file);
+    assert.deepEqual(faults, []);
   });
 });
 

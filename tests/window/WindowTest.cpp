@@ -150,7 +150,12 @@ TEST_F(WindowRun, ScriptedSeededLevelsShowStartPlayWinAndLosePages) {
             "wait-log 2000 youlose\n"
             "wait 10\n"
             "shot lose.ppm\n"
-            // The lose page's control shows the ad and restarts; a press on the start page's control under
+            // The session's first level ends without an ad; the hands-off crowd loses the next one too.
+            "press 600 Restart\n"
+            "press 600 StartButton\n"
+            "wait-log 3000 youlose\n"
+            "wait 10\n"
+            // That lose page's control shows the ad and restarts; a press on the start page's control under
             // the ad must not start the level, the ad's close control ends it once its countdown is over.
             "press 600 Restart\n"
             "wait 20\n"
