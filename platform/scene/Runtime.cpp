@@ -308,26 +308,41 @@ void Runtime::OnHierarchyActiveChanged(SceneObject& root) {
     DisableTree(root);
 }
 
-void Runtime::Wake(SceneObject& o) {
-  o._activeInHierarchy = true;
-  if (isPlaying) {
-    const bool firstTime = !o._awoken;
-    o._awoken = true;
-    // Components added by an Awake are woken by AddComponent itself; walk by index.
-    for (size_t i = 0; i < o._components.size(); ++i) {
-      Component* c = o._components[i].get();
-      if (!o._activeInHierarchy || o.isDestroyed()) return;
-      if (!c->_awoken) {
-        c->_awoken = true;
-        c->Awake();
-      }
-      (void)firstTime;
-      if (c->_enabled && o._activeInHierarchy && c->_life->alive) EnableComponent(*c);
-    }
+void Runtime::Wake(SceneObject& root) {
+  // The whole tree that becomes active is marked so before any of it wakes, so an Awake or OnEnable sees
+  // the objects under its own as active: the root of a freshly made template finds its children's
+  // components. Then each object wakes, parents before children; an earlier Awake may have deactivated or
+  // destroyed a later object, which is then skipped.
+  std::vector<Ref<SceneObject>> order;
+  MarkActive(root, order);
+  for (const Ref<SceneObject>& ref : order) {
+    SceneObject* o = ref.Get();
+    if (!o || o->isDestroyed() || !o->_activeInHierarchy) continue;
+    WakeComponents(*o);
   }
-  for (size_t i = 0; i < o._transform._children.size(); ++i) {
-    SceneObject& child = o._transform._children[i]->gameObject();
-    if (child._activeSelf && !child._activeInHierarchy && !child._dormant) Wake(child);
+}
+
+void Runtime::MarkActive(SceneObject& o, std::vector<Ref<SceneObject>>& order) {
+  o._activeInHierarchy = true;
+  order.push_back(o.ref());
+  for (Transform* t : o._transform._children) {
+    SceneObject& child = t->gameObject();
+    if (child._activeSelf && !child._activeInHierarchy && !child._dormant) MarkActive(child, order);
+  }
+}
+
+void Runtime::WakeComponents(SceneObject& o) {
+  if (!isPlaying) return;
+  o._awoken = true;
+  // Components added by an Awake are woken by AddComponent itself; walk by index.
+  for (size_t i = 0; i < o._components.size(); ++i) {
+    Component* c = o._components[i].get();
+    if (!o._activeInHierarchy || o.isDestroyed()) return;
+    if (!c->_awoken) {
+      c->_awoken = true;
+      c->Awake();
+    }
+    if (c->_enabled && o._activeInHierarchy && c->_life->alive) EnableComponent(*c);
   }
 }
 

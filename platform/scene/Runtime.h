@@ -111,7 +111,9 @@ class Runtime {
 
   void Register(Component& component);
   void OnHierarchyActiveChanged(SceneObject& root);
-  void Wake(SceneObject& object);
+  void Wake(SceneObject& root);
+  void MarkActive(SceneObject& object, std::vector<Ref<SceneObject>>& order);
+  void WakeComponents(SceneObject& object);
   void DisableTree(SceneObject& object);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);

@@ -12,6 +12,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <utility>
 
 #include "combat/EnemySpawner.h"
 #include "combat/Enjured.h"
@@ -242,12 +243,15 @@ TEST(DefaultGame, PopUpsClearThemselvesAndNothingPlaysUnderTheAds) {
   int overPages = 0;             // frames a stale pop-up sat over a result or start page
   int ads = 0, sessions = 0, adsClosedEarly = 0, framesPlayedUnderAds = 0, levelStartsTooSoon = 0;
   bool won = false, lost = false;
-  for (uint64_t seed : {1, 2, 3, 4}) {
+  // The bot wins nearly every level; a crowd left standing still loses about half of them. Seeds played both
+  // ways, until a level of each kind has been seen.
+  const std::pair<uint64_t, bool> runs[] = {{1, true}, {1, false}, {2, true}, {2, false}};
+  for (const auto& [seed, autoplay] : runs) {
     if (won && lost) break;
     double pageSince = 0.0, adGameTime = -1.0, adEndedAt = -1.0;
     int page = -1;
     bool adUp = false, countdownOver = false, wasStarted = false;
-    Session session(seed, true, 3);
+    Session session(seed, autoplay, 3);
     ++sessions;
     const std::vector<LevelResult> results = session.Play(3 * (kLevelBound + 20.0), [&](Runtime&) {
       UiManager* ui = UiManager::instance;

@@ -1,6 +1,7 @@
 // The frame order and the object lifecycle as game code relies on them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "platform/anim/TweenSystem.h"
@@ -52,6 +53,17 @@ class Recorder : public Component {
   static void Reflect(TypeBuilder<Recorder>& t) { t.Field("label", &Recorder::label).Op("Ping", &Recorder::Ping); }
 };
 Registration<Recorder> registration("TestRecorder");
+
+// Runs the test's hook in its Awake: what a root's Awake sees of the tree it wakes with.
+std::function<void(Component&)> gOnProbeAwake;
+class AwakeProbe : public Component {
+ public:
+  void Awake() override {
+    if (gOnProbeAwake) gOnProbeAwake(*this);
+  }
+  static void Reflect(TypeBuilder<AwakeProbe>&) {}
+};
+Registration<AwakeProbe> probeRegistration("TestAwakeProbe");
 
 class LifecycleTest : public ::testing::Test {
  protected:
@@ -288,6 +300,46 @@ TEST_F(LifecycleTest, InstantiateClonesFieldsAndRemapsInnerReferences) {
   EXPECT_EQ(clone.transform().GetChild(0)->position(), Vec3(5, 1, 0));
   EXPECT_NE(&clone.transform().GetChild(0)->gameObject(), &inner);
   EXPECT_EQ(clone.GetComponent<Recorder>()->label, "clone");
+}
+
+// An Awake sees the whole tree that wakes with it as active, as it will be: the root of a freshly made
+// template, or of a tree switched on, finds its children's components (a disabled one included). A child that
+// an earlier Awake switches off again is not woken.
+TEST_F(LifecycleTest, AnAwakeFindsTheComponentsOfTheChildrenThatWakeWithIt) {
+  std::vector<std::string> found;
+  gOnProbeAwake = [&](Component& c) {
+    const Recorder* r = c.GetComponentInChildren<Recorder>();
+    found.push_back(r ? r->label + (r->enabled() ? "" : " (disabled)") : "none");
+    if (c.gameObject().name == "Shy") c.transform().GetChild(0)->gameObject().SetActive(false);
+  };
+  SceneObject& tmpl = rt.CreateDormantObject("Tmpl");
+  tmpl.AddComponent<AwakeProbe>();
+  SceneObject& body = rt.CreateDormantObject("Body");
+  body.transform().SetParent(&tmpl.transform(), false);
+  Recorder& attack = body.AddComponent<Recorder>();
+  attack.label = "attack";
+  attack.SetEnabled(false);
+  rt.Instantiate(tmpl, Vec3(0, 0, 0), QuatIdentity());
+
+  SceneObject& off = rt.CreateObject("Off");
+  off.SetActive(false);
+  off.AddComponent<AwakeProbe>();
+  Make("child", &off.transform());
+  off.SetActive(true);
+
+  SceneObject& shy = rt.CreateObject("Shy");
+  shy.SetActive(false);
+  shy.AddComponent<AwakeProbe>();
+  Recorder& hidden = Make("hidden", &shy.transform());
+  journal.clear();
+  shy.SetActive(true);
+  gOnProbeAwake = nullptr;
+
+  EXPECT_EQ(found, (std::vector<std::string>{"attack (disabled)", "child", "hidden"}));
+  EXPECT_FALSE(hidden.gameObject().activeInHierarchy());
+  EXPECT_EQ(IndexOf("hidden.Awake"), -1) << "a child switched off by its parent's Awake was woken";
+  shy.transform().GetChild(0)->gameObject().SetActive(true);
+  EXPECT_NE(IndexOf("hidden.Awake"), -1);
 }
 
 TEST_F(LifecycleTest, EventSkipsDeadSubscribers) {
