@@ -135,7 +135,7 @@ TEST_F(WindowRun, ScriptedSeededLevelsShowStartPlayWinAndLosePages) {
 
   // The player: start, drags left and right, then hands off the crowd until it is wiped out.
   const std::string underAd = std::to_string(int(start.x)) + " " + std::to_string(int(start.y));
-  ProcessOptions lose = Game("lose", {"--seed", "3", "--dt", kStep, "--size", kSize, "--script", "lose.txt"});
+  ProcessOptions lose = Game("lose", {"--seed", "2", "--dt", kStep, "--size", kSize, "--script", "lose.txt"});
   WriteText(lose.cwd / "lose.txt",
             "wait-control 600 StartButton\n"
             "wait 4\n"
@@ -181,7 +181,7 @@ TEST_F(WindowRun, ScriptedSeededLevelsShowStartPlayWinAndLosePages) {
   EXPECT_EQ(loseCode, 0) << ReadFile(lose.stderrFile).substr(0, 2000);
   EXPECT_EQ(winCode, 0) << ReadFile(win.stderrFile).substr(0, 2000);
   EXPECT_NE(loseOut.find("level 1: lost"), std::string::npos)
-      << "seed 3 no longer loses with the drags of lose.txt; pick another seed\n" << loseOut;
+      << "seed 2 no longer loses with the drags of lose.txt; pick another seed\n" << loseOut;
   EXPECT_NE(winOut.find("level 1: won"), std::string::npos)
       << "seed " << winSeed << " won headless but not in the window\n" << winOut;
 
