@@ -36,6 +36,7 @@ class SceneLoadWatch : public GameDirector {
   }
   bool Finished() const override { return _failed || _game->Finished(); }
   int ExitCode() const override { return _failed ? 1 : _game->ExitCode(); }
+  bool InRun() const override { return !_failed && _game->InRun(); }
 
  private:
   std::unique_ptr<GameDirector> _game;
