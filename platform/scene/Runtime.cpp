@@ -190,6 +190,7 @@ void Runtime::MoveTree(SceneObject& root, Scene& scene) {
     if (from && from != &scene) {
       auto& slot = from->_objects[o->_indexInScene];
       std::unique_ptr<SceneObject> owned = std::move(slot);
+      ++from->_holes;
       AddToScene(*o, scene);
       scene._objects.push_back(std::move(owned));
     }
@@ -289,8 +290,10 @@ void Runtime::DestroyNow(SceneObject& object) {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     SceneObject* o = *it;
     Scene* s = o->_scene;
-    if (s && o->_indexInScene < s->_objects.size() && s->_objects[o->_indexInScene].get() == o)
+    if (s && o->_indexInScene < s->_objects.size() && s->_objects[o->_indexInScene].get() == o) {
       s->_objects[o->_indexInScene].reset();
+      ++s->_holes;
+    }
   }
 }
 
@@ -310,6 +313,7 @@ void Runtime::OnHierarchyActiveChanged(SceneObject& root) {
 
 void Runtime::Wake(SceneObject& o) {
   o._activeInHierarchy = true;
+  for (const auto& c : o._components) MayUpdate(*c);
   if (isPlaying) {
     const bool firstTime = !o._awoken;
     o._awoken = true;
@@ -350,6 +354,11 @@ void Runtime::EnableComponent(Component& c) {
     _startQueue.push_back(Ref<Component>(&c));
   }
   c.OnEnable();
+}
+
+void Runtime::MayUpdate(const Component& c) {
+  if (c._indexInRuntime < _components.size() && _components[c._indexInRuntime] == &c)
+    _skipUpdates[c._indexInRuntime] &= uint8_t(~kIdle);
 }
 
 void Runtime::DisableComponent(Component& c) {
@@ -570,6 +579,7 @@ void Runtime::RunStarts() {
       if (c->_started) continue;
       if (!c->isActiveAndEnabled()) continue;  // queued again when it is next enabled
       c->_started = true;
+      MayUpdate(*c);
       c->Start();
     }
   }
@@ -581,14 +591,17 @@ void Runtime::RunUpdates(bool late) {
   const uint8_t bit = late ? kSkipsLateUpdate : kSkipsUpdate;
   const size_t count = _components.size();
   for (size_t i = 0; i < count; ++i) {
-    if (_skipUpdates[i] & bit) continue;
+    if (_skipUpdates[i] & (bit | kIdle)) continue;
     Component* c = _components[i];
     if (!c) continue;
     if (late ? c->_noLateUpdate : c->_noUpdate) {
       _skipUpdates[i] |= bit;
       continue;
     }
-    if (!c->_started || !c->_enabled || !c->_object->_activeInHierarchy || !c->_life->alive) continue;
+    if (!c->_started || !c->_enabled || !c->_object->_activeInHierarchy || !c->_life->alive) {
+      _skipUpdates[i] |= kIdle;
+      continue;
+    }
     if (late)
       c->LateUpdate();
     else
@@ -614,6 +627,10 @@ void Runtime::SweepComponents() {
 }
 
 void Runtime::SweepScene(Scene& scene) {
+  // As with the component list: closing holes rewrites every later object's index, so wait until they
+  // make up a quarter of the scene (every walk of a scene skips them).
+  if (scene._holes == 0 || scene._holes * 4 < scene._objects.size()) return;
+  scene._holes = 0;
   size_t w = 0;
   for (size_t r = 0; r < scene._objects.size(); ++r) {
     if (!scene._objects[r]) continue;

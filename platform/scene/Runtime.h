@@ -115,6 +115,7 @@ class Runtime {
   void DisableTree(SceneObject& object);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
+  void MayUpdate(const Component& c);
   void RunStarts();
   void RunUpdates(bool late);
   void EndOfFrame();
@@ -161,8 +162,10 @@ class Runtime {
   std::unique_ptr<Scene> _templatesOwner;
   Scene* _templates = nullptr;
   std::vector<Component*> _components;  // creation order; null entries swept once they are a quarter of it
-  // By the index in _components: which hooks the component's type lacks, so the frame skips it unread.
-  static constexpr uint8_t kSkipsUpdate = 1, kSkipsLateUpdate = 2;
+  // By the index in _components: which hooks the component's type lacks, so the frame skips it unread, and
+  // whether it was found unable to update (not started, disabled, on an inactive object). The last is
+  // cleared whenever it may have become able: enabled, its object woken, started.
+  static constexpr uint8_t kSkipsUpdate = 1, kSkipsLateUpdate = 2, kIdle = 4;
   std::vector<uint8_t> _skipUpdates;
   std::vector<Ref<Component>> _startQueue;  // by handle: destroyed components drop out when it runs
   std::vector<Ref<SceneObject>> _pendingDestroy;
