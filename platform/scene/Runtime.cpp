@@ -107,6 +107,7 @@ void Runtime::Register(Component& c) {
   c._indexInRuntime = _components.size();
   _components.push_back(&c);
   _skipUpdates.push_back(0);
+  NoteUpdatable(c);
   List(c);
 }
 
@@ -313,7 +314,7 @@ void Runtime::OnHierarchyActiveChanged(SceneObject& root) {
 
 void Runtime::Wake(SceneObject& o) {
   o._activeInHierarchy = true;
-  for (const auto& c : o._components) MayUpdate(*c);
+  for (const auto& c : o._components) NoteUpdatable(*c);
   if (isPlaying) {
     const bool firstTime = !o._awoken;
     o._awoken = true;
@@ -338,6 +339,7 @@ void Runtime::Wake(SceneObject& o) {
 void Runtime::DisableTree(SceneObject& o) {
   if (!o._activeInHierarchy) return;
   o._activeInHierarchy = false;
+  for (const auto& c : o._components) NoteUpdatable(*c);
   for (size_t i = 0; i < o._components.size(); ++i) {
     Component* c = o._components[i].get();
     if (c->_enableCalled) DisableComponent(*c);
@@ -356,9 +358,13 @@ void Runtime::EnableComponent(Component& c) {
   c.OnEnable();
 }
 
-void Runtime::MayUpdate(const Component& c) {
-  if (c._indexInRuntime < _components.size() && _components[c._indexInRuntime] == &c)
-    _skipUpdates[c._indexInRuntime] &= uint8_t(~kIdle);
+void Runtime::NoteUpdatable(const Component& c) {
+  if (c._indexInRuntime >= _components.size() || _components[c._indexInRuntime] != &c) return;
+  uint8_t& skip = _skipUpdates[c._indexInRuntime];
+  if (c._started && c._enabled && c._object->_activeInHierarchy)
+    skip &= uint8_t(~kIdle);
+  else
+    skip |= kIdle;
 }
 
 void Runtime::DisableComponent(Component& c) {
@@ -579,7 +585,7 @@ void Runtime::RunStarts() {
       if (c->_started) continue;
       if (!c->isActiveAndEnabled()) continue;  // queued again when it is next enabled
       c->_started = true;
-      MayUpdate(*c);
+      NoteUpdatable(*c);
       c->Start();
     }
   }
@@ -598,10 +604,7 @@ void Runtime::RunUpdates(bool late) {
       _skipUpdates[i] |= bit;
       continue;
     }
-    if (!c->_started || !c->_enabled || !c->_object->_activeInHierarchy || !c->_life->alive) {
-      _skipUpdates[i] |= kIdle;
-      continue;
-    }
+
     if (late)
       c->LateUpdate();
     else
