@@ -28,7 +28,6 @@ void ContactWorld::Clear() {
   _leftSlots.clear();
   _liveColliders = 0;
   _bodies.clear();
-  _bodyTransforms.clear();
   _freeBodies.clear();
   _pairs.clear();
   _begins.clear();
@@ -58,7 +57,6 @@ void ContactWorld::AddCollider(Collider& collider) {
   r.collider = &collider;
   r.serial = collider.creationSerial();
   r.body = FindBody(collider);
-  r.transform = &collider.transform();
   r.isTrigger = collider.isTrigger;
   collider._slot = int32_t(slot);
   ++_liveColliders;
@@ -74,7 +72,6 @@ void ContactWorld::RemoveCollider(Collider& collider) {
   Record& r = _records[size_t(slot)];
   r.collider = nullptr;
   r.body = nullptr;
-  r.transform = nullptr;
   ++r.generation;
   _leftSlots.push_back(uint32_t(slot));
   --_liveColliders;
@@ -105,11 +102,9 @@ void ContactWorld::AddBody(Rigidbody& body) {
     slot = _freeBodies.back();
     _freeBodies.pop_back();
     _bodies[slot] = &body;
-    _bodyTransforms[slot] = &body.transform();
   } else {
     slot = uint32_t(_bodies.size());
     _bodies.push_back(&body);
-    _bodyTransforms.push_back(&body.transform());
   }
   body._slot = int32_t(slot);
   ResolveBodiesUnder(body.gameObject());
@@ -120,7 +115,6 @@ void ContactWorld::RemoveBody(Rigidbody& body) {
   body._slot = -1;
   if (slot < 0 || size_t(slot) >= _bodies.size() || _bodies[size_t(slot)] != &body) return;
   _bodies[size_t(slot)] = nullptr;
-  _bodyTransforms[size_t(slot)] = nullptr;
   _freeBodies.push_back(uint32_t(slot));
   ResolveBodiesUnder(body.gameObject());
 }
@@ -148,7 +142,7 @@ void ContactWorld::Integrate(float dt) {
   constexpr size_t kAhead = 8;  // as in Prefetch: bodies and their transforms are scattered
   for (size_t i = 0; i < _bodies.size(); ++i) {
     if (i + 2 * kAhead < _bodies.size() && _bodies[i + 2 * kAhead]) __builtin_prefetch(_bodies[i + 2 * kAhead]);
-    if (i + kAhead < _bodies.size() && _bodyTransforms[i + kAhead]) __builtin_prefetch(_bodyTransforms[i + kAhead]);
+    if (i + kAhead < _bodies.size() && _bodies[i + kAhead]) __builtin_prefetch(&_bodies[i + kAhead]->transform());
     Rigidbody* b = _bodies[i];
     if (!b || b->isKinematic) continue;
     Vec3 v = b->velocity;
@@ -160,7 +154,7 @@ void ContactWorld::Integrate(float dt) {
     }
     b->velocity = v;
     if (v == Vec3(0.0f)) continue;
-    Transform& t = *_bodyTransforms[i];
+    Transform& t = b->transform();
     t.SetPosition(t.position() + v * dt);
   }
 }
@@ -172,7 +166,7 @@ void ContactWorld::Prefetch(uint32_t slot) const {
   if (slot + 2 * kAhead < _records.size())
     if (const Collider* far = _records[slot + 2 * kAhead].collider) __builtin_prefetch(far);
   if (slot + kAhead < _records.size())
-    if (const Transform* near = _records[slot + kAhead].transform) __builtin_prefetch(near);
+    if (const Collider* near = _records[slot + kAhead].collider) __builtin_prefetch(&near->transform());
 }
 
 void ContactWorld::UpdateShapes() {
@@ -190,7 +184,7 @@ void ContactWorld::UpdateShapes() {
     Record& r = _records[slot];
     if (!r.collider) continue;
     const Collider& c = *r.collider;
-    const Transform& t = *r.transform;
+    const Transform& t = c.transform();
     const ShapeKey key{t.position(), t.rotation(), t.lossyScale(), c.center, c.shapeFields()};
     const bool wasValid = r.fresh || r.valid;
     bool same;

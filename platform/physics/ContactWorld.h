@@ -53,10 +53,7 @@ class ContactWorld final : public PhysicsWorld {
   struct Record {
     Collider* collider = nullptr;  // null while the slot is free
     Rigidbody* body = nullptr;     // what moves it, if anything
-    // Its object's transform, kept here so that the step can ask for it ahead without first reading the
-    // collider (a component stays on its object for life).
-    const Transform* transform = nullptr;
-    WorldShape last;  // the shape used at the last step
+    WorldShape last;               // the shape used at the last step
     WorldShape current;
     ShapeKey key;  // the inputs of `current`
     uint64_t serial = 0;
@@ -93,8 +90,7 @@ class ContactWorld final : public PhysicsWorld {
   std::vector<uint32_t> _freeSlots;
   std::vector<uint32_t> _leftSlots;  // left the world since the last step; free once their pairs are gone
   size_t _liveColliders = 0;
-  std::vector<Rigidbody*> _bodies;          // null while the slot is free
-  std::vector<Transform*> _bodyTransforms;  // by body slot, as Record::transform
+  std::vector<Rigidbody*> _bodies;  // null while the slot is free
   std::vector<uint32_t> _freeBodies;
 
   // Working sets of a step, kept between steps so that a steady scene does not allocate.
