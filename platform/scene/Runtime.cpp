@@ -573,11 +573,14 @@ void Runtime::RunStarts() {
   while (!_startQueue.empty()) {
     // Queued by handle: a component destroyed while queued simply drops out here, so destroying one costs
     // nothing in the queue. A Start may destroy other components of the batch at once, too.
-    std::vector<Ref<Component>> batch;
+    std::vector<Ref<Component>>& batch = _startBatch;
+    batch.clear();
     batch.swap(_startQueue);
     std::erase_if(batch, [](const Ref<Component>& c) { return !c; });
-    std::stable_sort(batch.begin(), batch.end(),
-                     [](const Ref<Component>& a, const Ref<Component>& b) { return a->_serial < b->_serial; });
+    // Serials are unique (a component is queued once), so a plain sort gives the one order without the
+    // stable sort's scratch buffer.
+    std::sort(batch.begin(), batch.end(),
+              [](const Ref<Component>& a, const Ref<Component>& b) { return a->_serial < b->_serial; });
     for (const Ref<Component>& handle : batch) {
       Component* c = handle.Get();
       if (!c) continue;
@@ -650,15 +653,18 @@ void Runtime::EndOfFrame() {
     if (t.object && now + 1e-9 >= t.due) Destroy(*t.object);
   std::erase_if(_timedDestroy, [&](const TimedDestroy& t) { return !t.object || t.object->isDestroyPending(); });
   // Destroys requested by OnDestroy hooks run in the same sweep.
+  // The batches keep their room from frame to frame: a crowd ends hundreds of bullets a frame.
   while (!_pendingDestroy.empty() || !_pendingComponentDestroy.empty()) {
-    std::vector<Ref<Component>> comps;
-    comps.swap(_pendingComponentDestroy);
-    for (auto& c : comps)
+    _componentBatch.clear();
+    _componentBatch.swap(_pendingComponentDestroy);
+    for (auto& c : _componentBatch)
       if (c) DestroyComponentNow(*c);
-    std::vector<Ref<SceneObject>> objects;
-    objects.swap(_pendingDestroy);
-    for (auto& o : objects)
+    _componentBatch.clear();
+    _objectBatch.clear();
+    _objectBatch.swap(_pendingDestroy);
+    for (auto& o : _objectBatch)
       if (o) DestroyNow(*o);
+    _objectBatch.clear();
   }
   for (auto& s : _scenes) SweepScene(*s);
   SweepScene(*_templates);

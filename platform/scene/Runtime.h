@@ -170,6 +170,9 @@ class Runtime {
   std::vector<Ref<Component>> _startQueue;  // by handle: destroyed components drop out when it runs
   std::vector<Ref<SceneObject>> _pendingDestroy;
   std::vector<Ref<Component>> _pendingComponentDestroy;
+  // Working lists of RunStarts and EndOfFrame, kept for their room.
+  std::vector<Ref<Component>> _startBatch, _componentBatch;
+  std::vector<Ref<SceneObject>> _objectBatch;
   struct TimedDestroy {
     Ref<SceneObject> object;
     double due;
