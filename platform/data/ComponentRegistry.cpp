@@ -26,11 +26,23 @@ bool ComponentType::IsA(const ComponentType& other) const {
   return false;
 }
 
-std::vector<const FieldInfo*> ComponentType::AllFields() const {
-  std::vector<const FieldInfo*> out;
-  if (_base) out = _base->AllFields();
-  for (const auto& f : _fields) out.push_back(&f);
-  return out;
+const std::vector<const FieldInfo*>& ComponentType::AllFields() const {
+  // Fields are added only while types register; a count that changed (here or in a base) means the list,
+  // and the addresses in it, are stale.
+  const std::vector<const FieldInfo*>* inherited = _base ? &_base->AllFields() : nullptr;
+  const size_t inheritedCount = inherited ? inherited->size() : 0;
+  const bool stale = _allFieldsBase != _base || _allFieldsOwn != _fields.size() ||
+                     _allFields.size() != inheritedCount + _fields.size() ||
+                     (inheritedCount > 0 && _allFields.front() != inherited->front()) ||
+                     (!_fields.empty() && _allFields.back() != &_fields.back());
+  if (stale) {
+    _allFields.clear();
+    if (inherited) _allFields = *inherited;
+    for (const auto& f : _fields) _allFields.push_back(&f);
+    _allFieldsBase = _base;
+    _allFieldsOwn = _fields.size();
+  }
+  return _allFields;
 }
 
 const FieldInfo* ComponentType::FindField(std::string_view fieldName) const {

@@ -73,8 +73,9 @@ class ComponentType {
   const ComponentType* base() const { return _base; }
   bool IsA(const ComponentType& other) const;
 
-  // Base fields first, then the type's own, in registration order.
-  std::vector<const FieldInfo*> AllFields() const;
+  // Base fields first, then the type's own, in registration order. Kept between calls (every Instantiate
+  // walks it for each component it copies) and made again when a field is registered after it.
+  const std::vector<const FieldInfo*>& AllFields() const;
   const FieldInfo* FindField(std::string_view fieldName) const;
   const OpInfo* FindOperation(std::string_view opName) const;
   const std::vector<FieldInfo>& ownFields() const { return _fields; }
@@ -94,6 +95,9 @@ class ComponentType {
   const ComponentType* _base = nullptr;
   std::vector<FieldInfo> _fields;
   std::vector<OpInfo> _ops;
+  mutable std::vector<const FieldInfo*> _allFields;
+  mutable const ComponentType* _allFieldsBase = nullptr;
+  mutable size_t _allFieldsOwn = 0;
   bool _registered = false;  // registered by name (not only created lazily for a C++ type)
 };
 
@@ -258,7 +262,9 @@ const ComponentType& ComponentTypeOf() {
 
 namespace detail {
 template <class T>
-concept HasReflect = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+concept HasReflect = requires(TypeBuilder<T>& b) {
+  T::Reflect(b);
+};
 }  // namespace detail
 
 // Registers T under `name` from a static object in T's source file.

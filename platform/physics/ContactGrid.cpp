@@ -65,7 +65,7 @@ void ContactGrid::Reset(float cellSize, size_t expectedEntries) {
   for (auto& b : _buckets) b.clear();
   if (_buckets.size() < buckets) _buckets.resize(buckets);
   for (Range& r : _ranges) r.placed = false;
-  for (auto& w : _where) w.clear();
+  for (Where& w : _where) w.Clear();
   _oversized.clear();
   _entries = 0;
 }
@@ -87,13 +87,13 @@ void ContactGrid::Place(uint32_t slot, const Aabb& bounds, uint32_t group) {
     _oversized.push_back(slot);
     return;
   }
-  std::vector<Entry>& where = _where[slot];
+  Where& where = _where[slot];
   ForEachCell(current.lo, current.hi, [&](int32_t x, int32_t y, int32_t z) {
     const uint32_t b = Bucket(x, y, z, current.group);
     std::vector<uint32_t>& bucket = _buckets[b];
     // Cells of this slot that share a bucket list it once (nothing else is added meanwhile).
     if (!bucket.empty() && bucket.back() == slot) return;
-    where.push_back(Entry{b, uint32_t(bucket.size())});
+    where.Add(Entry{b, uint32_t(bucket.size())});
     bucket.push_back(slot);
     ++_entries;
   });
@@ -107,20 +107,23 @@ void ContactGrid::Remove(uint32_t slot) {
     std::erase(_oversized, slot);
     return;
   }
-  for (const Entry& e : _where[slot]) {
+  Where& where = _where[slot];
+  for (uint32_t i = 0; i < where.count; ++i) {
+    const Entry e = where[i];
     std::vector<uint32_t>& bucket = _buckets[e.bucket];
     const uint32_t moved = bucket.back();
     bucket[e.index] = moved;
     bucket.pop_back();
     --_entries;
     if (moved == slot) continue;
-    for (Entry& m : _where[moved])
-      if (m.bucket == e.bucket) {
+    Where& movedWhere = _where[moved];
+    for (uint32_t k = 0; k < movedWhere.count; ++k)
+      if (Entry& m = movedWhere[k]; m.bucket == e.bucket) {
         m.index = e.index;
         break;
       }
   }
-  _where[slot].clear();
+  where.Clear();
 }
 
 void ContactGrid::FindPairs(const std::vector<uint32_t>& ids, const std::vector<uint32_t>& changedIds,

@@ -61,7 +61,27 @@ class ContactGrid {
   struct Entry {
     uint32_t bucket, index;
   };
-  std::vector<std::vector<Entry>> _where;
+  // The entries of one slot, the first few kept in place: a collider that changes cells every step (a
+  // bullet) is then moved without reading a list from elsewhere on the heap.
+  struct Where {
+    static constexpr uint32_t kInline = 8;
+    uint32_t count = 0;
+    Entry first[kInline];
+    std::vector<Entry> more;
+    Entry& operator[](uint32_t i) { return i < kInline ? first[i] : more[i - kInline]; }
+    void Add(const Entry& e) {
+      if (count < kInline)
+        first[count] = e;
+      else
+        more.push_back(e);
+      ++count;
+    }
+    void Clear() {
+      count = 0;
+      more.clear();
+    }
+  };
+  std::vector<Where> _where;
   std::vector<std::vector<uint32_t>> _buckets;  // slots; a slot is listed once per bucket
   std::vector<uint32_t> _oversized;
   // Per group, of the placed slots: the categories and masks found in it (working state of FindPairs).

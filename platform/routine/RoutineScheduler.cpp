@@ -23,7 +23,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     return {};
   }
   const int id = ++_nextId;
-  _entries.push_back(Entry{id, h, &owner, owner.GetLifetime()});
+  _entries.push_back(Entry{id, h, &owner, owner.GetLifetime(), WaitOf(h)});
   _byOwner[&owner].routines.push_back(id);
   ++owner._scheduled;
   return RoutineHandle{id};
@@ -118,13 +118,25 @@ bool RoutineScheduler::IsInvoking(const Component& owner, std::string_view opera
   return false;
 }
 
-bool RoutineScheduler::Ready(const Routine::promise_type& p) {
-  if (Time::frameCount() <= p.frame) return false;  // never in the frame that suspended it
-  switch (p.kind) {
+RoutineScheduler::Wait RoutineScheduler::WaitOf(Routine::Handle h) {
+  const Routine::promise_type& p = h.promise();
+  return Wait{p.kind, p.start, p.seconds, p.frame};
+}
+
+bool RoutineScheduler::TimeMayBeUp(const Wait& w) {
+  return w.kind != WaitKind::Seconds || Time::timeAsDouble() - w.start + kTimeTolerance >= w.seconds;
+}
+
+bool RoutineScheduler::Ready(const Entry& e) {
+  const Wait& w = e.wait;
+  if (Time::frameCount() <= w.frame) return false;  // never in the frame that suspended it
+  switch (w.kind) {
     case WaitKind::Seconds:
-      return Time::timeAsDouble() - p.start + kTimeTolerance >= p.seconds;
-    case WaitKind::Until:
+      return Time::timeAsDouble() - w.start + kTimeTolerance >= w.seconds;
+    case WaitKind::Until: {
+      const Routine::promise_type& p = e.handle.promise();
       return !p.until || p.until();
+    }
     default:
       return true;
   }
@@ -135,11 +147,14 @@ void RoutineScheduler::Step() {
   const size_t count = _entries.size();
   for (size_t i = 0; i < count; ++i) {
     if (!_entries[i].handle) continue;
+    // A wait for time that is not over is settled from the list alone. An owner that dies stops its
+    // routines itself, so its life is looked at only for a routine about to run.
+    if (!TimeMayBeUp(_entries[i].wait)) continue;
     if (!_entries[i].ownerLife->alive) {
       Kill(_entries[i]);
       continue;
     }
-    if (!Ready(_entries[i].handle.promise())) continue;
+    if (!Ready(_entries[i])) continue;
     const int id = _entries[i].id;
     Routine::Handle h = _entries[i].handle;
     _running = id;
@@ -151,6 +166,8 @@ void RoutineScheduler::Step() {
     if (_runningStopped || h.done()) {
       h.destroy();
       e.handle = nullptr;
+    } else {
+      e.wait = WaitOf(h);
     }
     _runningStopped = false;
   }

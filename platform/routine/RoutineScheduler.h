@@ -33,11 +33,20 @@ class RoutineScheduler {
   void Clear();
 
  private:
+  // What a routine waits for is copied out of its frame whenever it suspends, so that the frame's walk over
+  // thousands of waiting routines reads this list only, not each routine's frame on the heap.
+  struct Wait {
+    WaitKind kind = WaitKind::None;
+    double start = 0.0;
+    double seconds = 0.0;
+    long long frame = 0;
+  };
   struct Entry {
     int id;
     Routine::Handle handle;
     const Component* owner;
     Lifetime ownerLife;
+    Wait wait;
   };
   struct Delayed {
     const Component* owner;
@@ -48,7 +57,9 @@ class RoutineScheduler {
     long long frame;
     bool cancelled;
   };
-  static bool Ready(const Routine::promise_type& p);
+  static Wait WaitOf(Routine::Handle h);
+  static bool TimeMayBeUp(const Wait& w);
+  static bool Ready(const Entry& e);
   void Kill(Entry& e);
   Entry* FindEntry(int id);  // _entries is ordered by id
   void Forget(const Entry& e);

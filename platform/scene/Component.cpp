@@ -14,6 +14,7 @@ bool Component::isActiveAndEnabled() const { return _enabled && _object->activeI
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
+  if (Runtime* rt = Runtime::Current()) rt->NoteUpdatable(*this);
   if (_object->isDormant() || !_life->alive || !_object->activeInHierarchy()) return;
   Runtime& rt = Runtime::Get();
   if (!rt.isPlaying) return;

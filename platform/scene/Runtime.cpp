@@ -107,6 +107,7 @@ void Runtime::Register(Component& c) {
   c._indexInRuntime = _components.size();
   _components.push_back(&c);
   _skipUpdates.push_back(0);
+  NoteUpdatable(c);
   List(c);
 }
 
@@ -190,6 +191,7 @@ void Runtime::MoveTree(SceneObject& root, Scene& scene) {
     if (from && from != &scene) {
       auto& slot = from->_objects[o->_indexInScene];
       std::unique_ptr<SceneObject> owned = std::move(slot);
+      ++from->_holes;
       AddToScene(*o, scene);
       scene._objects.push_back(std::move(owned));
     }
@@ -289,8 +291,10 @@ void Runtime::DestroyNow(SceneObject& object) {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     SceneObject* o = *it;
     Scene* s = o->_scene;
-    if (s && o->_indexInScene < s->_objects.size() && s->_objects[o->_indexInScene].get() == o)
+    if (s && o->_indexInScene < s->_objects.size() && s->_objects[o->_indexInScene].get() == o) {
       s->_objects[o->_indexInScene].reset();
+      ++s->_holes;
+    }
   }
 }
 
@@ -324,6 +328,7 @@ void Runtime::Wake(SceneObject& root) {
 
 void Runtime::MarkActive(SceneObject& o, std::vector<Ref<SceneObject>>& order) {
   o._activeInHierarchy = true;
+  for (const auto& c : o._components) NoteUpdatable(*c);
   order.push_back(o.ref());
   for (Transform* t : o._transform._children) {
     SceneObject& child = t->gameObject();
@@ -349,6 +354,7 @@ void Runtime::WakeComponents(SceneObject& o) {
 void Runtime::DisableTree(SceneObject& o) {
   if (!o._activeInHierarchy) return;
   o._activeInHierarchy = false;
+  for (const auto& c : o._components) NoteUpdatable(*c);
   for (size_t i = 0; i < o._components.size(); ++i) {
     Component* c = o._components[i].get();
     if (c->_enableCalled) DisableComponent(*c);
@@ -365,6 +371,15 @@ void Runtime::EnableComponent(Component& c) {
     _startQueue.push_back(Ref<Component>(&c));
   }
   c.OnEnable();
+}
+
+void Runtime::NoteUpdatable(const Component& c) {
+  if (c._indexInRuntime >= _components.size() || _components[c._indexInRuntime] != &c) return;
+  uint8_t& skip = _skipUpdates[c._indexInRuntime];
+  if (c._started && c._enabled && c._object->_activeInHierarchy)
+    skip &= uint8_t(~kIdle);
+  else
+    skip |= kIdle;
 }
 
 void Runtime::DisableComponent(Component& c) {
@@ -573,11 +588,14 @@ void Runtime::RunStarts() {
   while (!_startQueue.empty()) {
     // Queued by handle: a component destroyed while queued simply drops out here, so destroying one costs
     // nothing in the queue. A Start may destroy other components of the batch at once, too.
-    std::vector<Ref<Component>> batch;
+    std::vector<Ref<Component>>& batch = _startBatch;
+    batch.clear();
     batch.swap(_startQueue);
     std::erase_if(batch, [](const Ref<Component>& c) { return !c; });
-    std::stable_sort(batch.begin(), batch.end(),
-                     [](const Ref<Component>& a, const Ref<Component>& b) { return a->_serial < b->_serial; });
+    // Serials are unique (a component is queued once), so a plain sort gives the one order without the
+    // stable sort's scratch buffer.
+    std::sort(batch.begin(), batch.end(),
+              [](const Ref<Component>& a, const Ref<Component>& b) { return a->_serial < b->_serial; });
     for (const Ref<Component>& handle : batch) {
       Component* c = handle.Get();
       if (!c) continue;
@@ -585,6 +603,7 @@ void Runtime::RunStarts() {
       if (c->_started) continue;
       if (!c->isActiveAndEnabled()) continue;  // queued again when it is next enabled
       c->_started = true;
+      NoteUpdatable(*c);
       c->Start();
     }
   }
@@ -596,14 +615,14 @@ void Runtime::RunUpdates(bool late) {
   const uint8_t bit = late ? kSkipsLateUpdate : kSkipsUpdate;
   const size_t count = _components.size();
   for (size_t i = 0; i < count; ++i) {
-    if (_skipUpdates[i] & bit) continue;
+    if (_skipUpdates[i] & (bit | kIdle)) continue;
     Component* c = _components[i];
     if (!c) continue;
     if (late ? c->_noLateUpdate : c->_noUpdate) {
       _skipUpdates[i] |= bit;
       continue;
     }
-    if (!c->_started || !c->_enabled || !c->_object->_activeInHierarchy || !c->_life->alive) continue;
+
     if (late)
       c->LateUpdate();
     else
@@ -629,6 +648,10 @@ void Runtime::SweepComponents() {
 }
 
 void Runtime::SweepScene(Scene& scene) {
+  // As with the component list: closing holes rewrites every later object's index, so wait until they
+  // make up a quarter of the scene (every walk of a scene skips them).
+  if (scene._holes == 0 || scene._holes * 4 < scene._objects.size()) return;
+  scene._holes = 0;
   size_t w = 0;
   for (size_t r = 0; r < scene._objects.size(); ++r) {
     if (!scene._objects[r]) continue;
@@ -645,15 +668,18 @@ void Runtime::EndOfFrame() {
     if (t.object && now + 1e-9 >= t.due) Destroy(*t.object);
   std::erase_if(_timedDestroy, [&](const TimedDestroy& t) { return !t.object || t.object->isDestroyPending(); });
   // Destroys requested by OnDestroy hooks run in the same sweep.
+  // The batches keep their room from frame to frame: a crowd ends hundreds of bullets a frame.
   while (!_pendingDestroy.empty() || !_pendingComponentDestroy.empty()) {
-    std::vector<Ref<Component>> comps;
-    comps.swap(_pendingComponentDestroy);
-    for (auto& c : comps)
+    _componentBatch.clear();
+    _componentBatch.swap(_pendingComponentDestroy);
+    for (auto& c : _componentBatch)
       if (c) DestroyComponentNow(*c);
-    std::vector<Ref<SceneObject>> objects;
-    objects.swap(_pendingDestroy);
-    for (auto& o : objects)
+    _componentBatch.clear();
+    _objectBatch.clear();
+    _objectBatch.swap(_pendingDestroy);
+    for (auto& o : _objectBatch)
       if (o) DestroyNow(*o);
+    _objectBatch.clear();
   }
   for (auto& s : _scenes) SweepScene(*s);
   SweepScene(*_templates);

@@ -117,6 +117,7 @@ class Runtime {
   void DisableTree(SceneObject& object);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
+  void NoteUpdatable(const Component& c);
   void RunStarts();
   void RunUpdates(bool late);
   void EndOfFrame();
@@ -163,12 +164,17 @@ class Runtime {
   std::unique_ptr<Scene> _templatesOwner;
   Scene* _templates = nullptr;
   std::vector<Component*> _components;  // creation order; null entries swept once they are a quarter of it
-  // By the index in _components: which hooks the component's type lacks, so the frame skips it unread.
-  static constexpr uint8_t kSkipsUpdate = 1, kSkipsLateUpdate = 2;
+  // By the index in _components: which hooks the component's type lacks, and whether it cannot update now
+  // (not started, disabled or on an inactive object; set again at each of those changes), so the frame
+  // skips it unread. A listed component is alive: destroying one takes it off the list at once.
+  static constexpr uint8_t kSkipsUpdate = 1, kSkipsLateUpdate = 2, kIdle = 4;
   std::vector<uint8_t> _skipUpdates;
   std::vector<Ref<Component>> _startQueue;  // by handle: destroyed components drop out when it runs
   std::vector<Ref<SceneObject>> _pendingDestroy;
   std::vector<Ref<Component>> _pendingComponentDestroy;
+  // Working lists of RunStarts and EndOfFrame, kept for their room.
+  std::vector<Ref<Component>> _startBatch, _componentBatch;
+  std::vector<Ref<SceneObject>> _objectBatch;
   struct TimedDestroy {
     Ref<SceneObject> object;
     double due;

@@ -25,7 +25,9 @@ class Scene {
  private:
   friend class Runtime;
   friend class SceneObject;
-  std::vector<std::unique_ptr<SceneObject>> _objects;  // null entries are swept at the end of the frame
+  // Null entries are swept at the end of a frame once they make up a quarter of it.
+  std::vector<std::unique_ptr<SceneObject>> _objects;
+  size_t _holes = 0;
   bool _dormant = false;
   bool _persistent = false;
 };

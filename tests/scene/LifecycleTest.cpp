@@ -196,6 +196,60 @@ TEST_F(LifecycleTest, InactiveChildIsNotAwokenUntilActivated) {
   EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
 }
 
+// The frame skips components that cannot update without reading them; a change made by an earlier
+// component's Update must still count for a later one in the same pass, both ways.
+TEST_F(LifecycleTest, EnablingAndActivationDuringUpdateCountForLaterComponentsAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(Recorder&later)> off, on;
+  };
+  const std::vector<Case> cases = {
+      {"disabled and enabled", [](Recorder& b) { b.SetEnabled(false); }, [](Recorder& b) { b.SetEnabled(true); }},
+      {"object deactivated and activated", [](Recorder& b) { b.gameObject().SetActive(false); },
+       [](Recorder& b) { b.gameObject().SetActive(true); }},
+      {"parent deactivated and activated", [](Recorder& b) { b.transform().parent()->gameObject().SetActive(false); },
+       [](Recorder& b) { b.transform().parent()->gameObject().SetActive(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recorder& a = Make("a");
+    Recorder& holder = Make("holder");
+    Recorder& b = Make("b", &holder.transform());
+    frames.Run(1);
+    std::function<void(Recorder&)> next;
+    a.onUpdate = [&](Recorder&) {
+      if (next) next(b);
+      next = nullptr;
+    };
+    next = c.off;
+    journal.clear();
+    frames.Run(1);
+    EXPECT_EQ(IndexOf("b.Update"), -1);
+    frames.Run(2);  // skipped while it cannot update
+    EXPECT_EQ(IndexOf("b.Update"), -1);
+    next = c.on;
+    journal.clear();
+    frames.Run(1);
+    EXPECT_LT(IndexOf("a.Update"), IndexOf("b.Update"));
+    EXPECT_NE(IndexOf("b.LateUpdate"), -1);
+    rt.DestroyImmediate(a.gameObject());
+    rt.DestroyImmediate(holder.gameObject());
+  }
+  // Never started: activated during Update, it starts on the next frame and updates from then on.
+  Recorder& a = Make("a");
+  auto& sleeper = rt.CreateObject("sleeper");
+  sleeper.SetActive(false);
+  sleeper.AddComponent<Recorder>().label = "s";
+  frames.Run(2);
+  a.onUpdate = [&](Recorder&) { sleeper.SetActive(true); };
+  journal.clear();
+  frames.Run(1);
+  EXPECT_EQ(IndexOf("s.Update"), -1);
+  journal.clear();
+  frames.Run(1);
+  EXPECT_LT(IndexOf("s.Start"), IndexOf("s.Update"));
+}
+
 TEST_F(LifecycleTest, RoutineCodeBeforeFirstWaitRunsAtOnceAndWaitsCountGameTime) {
   Recorder& a = Make("a");
   frames.Run(1);
