@@ -83,7 +83,13 @@ function watch(page) {
   const faults = [];
   page.on("console", (m) => { if (m.type() === "error") faults.push("console error: " + m.text()); });
   page.on("pageerror", (e) => faults.push("uncaught: " + e.message));
-  page.on("requestfailed", (r) => faults.push("request failed: " + r.url() + " " + (r.failure() || {}).errorText));
+  page.on("requestfailed", (r) => {
+    const error = (r.failure() || {}).errorText;
+    // The browser drops its own fetch of the page's icon when a reload overtakes it; that is no fault of
+    // the page (a game file that fails shows as a start that never comes, which the tests check).
+    if (error === "net::ERR_ABORTED" && /\/icon-\d+\.png$/.test(new URL(r.url()).pathname)) return;
+    faults.push("request failed: " + r.url() + " " + error);
+  });
   page.on("response", (r) => { if (r.status() >= 400) faults.push("HTTP " + r.status() + ": " + r.url()); });
   return faults;
 }
