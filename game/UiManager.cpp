@@ -83,11 +83,15 @@ void UiManager::UpdateLevel() {
 }
 
 void UiManager::UpdateScore() {
-  if (plusOne) plusOne->SetActive(true);
   GameManager* gm = GameManager::instance;
+  // The "+1" marks points won: the start press clears the score to 0, and a marker then would show a
+  // point nobody scored.
+  const int score = gm ? gm->ScoreAchived() : _shownScore + 1;
+  if (plusOne && score > _shownScore) plusOne->SetActive(true);
+  _shownScore = score;
   if (!gm) return;
   for (const auto& label : scores)
-    if (label) label->text = std::to_string(gm->ScoreAchived());
+    if (label) label->text = std::to_string(score);
 }
 
 void UiManager::ShowFeedBack() {

@@ -32,4 +32,6 @@ class UiManager : public eng::Component {
  private:
   void ResetPages();
   void ShowSelectedPage(int index);
+
+  int _shownScore = 0;  // the score the labels last showed
 };

@@ -151,6 +151,18 @@ TEST_F(PagesFixture, ScoreChangeShowsMarkerAndUpdatesEveryLabel) {
   for (Text* t : scoreLabels) EXPECT_EQ(t->text, "3");
 }
 
+// The start press sets the score to 0: the labels follow, but no "+1" shows for a point nobody won.
+TEST_F(PagesFixture, TheMarkerShowsOnlyWhenTheScoreRises) {
+  frames.Run(1);
+  gm->AddScore();
+  plusOne->SetActive(false);
+  gm->StartButton();
+  EXPECT_FALSE(plusOne->activeSelf());
+  for (Text* t : scoreLabels) EXPECT_EQ(t->text, "0");
+  gm->SetScoreAchived(1);
+  EXPECT_TRUE(plusOne->activeSelf());
+}
+
 TEST_F(PagesFixture, ALevelStartsWithNoPopUpOfTheLastOne) {
   frames.Run(1);
   gm->feedBackLenght = 1;
