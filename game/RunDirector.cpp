@@ -10,6 +10,7 @@
 #include "combat/EnemyFollower.h"
 #include "combat/EnemyMovement.h"
 #include "combat/EnemySpawner.h"
+#include "level/RoadSeed.h"
 #include "platform/adkit/AdKitSim.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/core/Log.h"
@@ -33,6 +34,23 @@ void RunDirector::Begin(const eng::Options& options) {
   _options = options;
   _phase = Phase::WaitStartPage;
   _phaseSince = eng::Time::timeAsDouble();
+  if (!options.road.empty()) PlayRoad(options.road);
+}
+
+// A road code from the command line or the page's address: the first level plays its road. A code this game
+// cannot play ends a headless run before anything is played; a player's window or page goes on with a new road.
+void RunDirector::PlayRoad(const std::string& code) {
+  std::string reason = "the scene has no RoadSeed";
+  if (RoadSeed::instance && RoadSeed::instance->Enter(code, reason)) return;
+  const std::string message = RoadSeed::Refusal(code, reason);
+  if (!_options.headless) {
+    eng::Log::Warning(message + "; a new road is played");
+    return;
+  }
+  eng::Log::Error(message);
+  std::fprintf(stderr, "throng: %s\n", message.c_str());
+  _finished = true;
+  _exitCode = 2;
 }
 
 void RunDirector::Fail(const std::string& message) {

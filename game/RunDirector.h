@@ -34,6 +34,7 @@ class RunDirector : public eng::GameDirector {
   // While a full-screen ad shows: true, and a tap on its close control once its countdown is over.
   bool CloseShownAd();
   void Fail(const std::string& message);
+  void PlayRoad(const std::string& code);
   void LogWhatIsLeft() const;
 
   eng::Options _options;
