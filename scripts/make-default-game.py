@@ -396,29 +396,37 @@ pages = [
 ROAD_SEED = "/Challenge"
 
 
+def small_button(name, text, r, calls, color, size=26):
+    b = button(name, text, r, calls, color)
+    b["children"][0]["components"][0]["fontSize"] = size
+    return b
+
+
 def road_code_pages(pages):
+    """In the sky above the title, clear of the crowd on every start page."""
     by_name = {p["name"]: p for p in pages}
     start = by_name["Start"]
+    entry = "/Canvas/Start"
     start["components"] = start.get("components", []) + [
         {"type": "RoadCodeEntry", "road": ROAD_SEED, "panel": "RoadEntry", "typed": "RoadEntry/Typed",
          "message": "RoadEntry/Message"}]
     start["children"] += [
-        label("Road", "ROAD", rect((0, 0.565), (1, 0.565), (0, 0), (0, 44)), 28, "#FFFFFF"),
-        button("EnterRoad", "ENTER A ROAD CODE", rect((0.5, 0.51), (0.5, 0.51), (0, 0), (330, 56)),
-               [{"target": "/Canvas/Start", "component": "RoadCodeEntry", "op": "OpenEntry"}], "#1B2A4ACC"),
-        {"name": "RoadEntry", "active": False, "rect": rect((0.04, 0.34), (0.96, 0.6)),
-         "components": [{"type": "Image", "color": "#101A30EE"}],
+        label("Road", "ROAD", rect((0, 0.895), (1, 0.895), (0, 0), (0, 44)), 28, "#FFFFFF"),
+        small_button("EnterRoad", "ENTER A ROAD CODE", rect((0.5, 0.84), (0.5, 0.84), (0, 0), (330, 56)),
+                     [{"target": entry, "component": "RoadCodeEntry", "op": "OpenEntry"}], "#1B2A4A"),
+        {"name": "RoadEntry", "active": False, "rect": rect((0.04, 0.62), (0.96, 0.9)),
+         "components": [{"type": "Image", "color": "#101A30"}],
          "children": [
-             label("Heading", "ROAD CODE", rect((0, 1), (1, 1), (0, -20), (0, 44), (0.5, 1)), 30, "#FFE066"),
+             label("Heading", "ROAD CODE", rect((0, 1), (1, 1), (0, -16), (0, 44), (0.5, 1)), 30, "#FFE066"),
              label("Typed", "_", rect((0, 0.6), (1, 0.6), (0, 0), (0, 70)), 56),
-             label("Message", "", rect((0, 0.4), (1, 0.4), (0, 0), (0, 36)), 22, "#FFB3B3"),
-             button("Play", "PLAY THIS ROAD", rect((0.3, 0.14), (0.3, 0.14), (0, 0), (250, 64)),
-                    [{"target": "/Canvas/Start", "component": "RoadCodeEntry", "op": "SubmitEntry"}]),
-             button("Cancel", "CANCEL", rect((0.78, 0.14), (0.78, 0.14), (0, 0), (170, 64)),
-                    [{"target": "/Canvas/Start", "component": "RoadCodeEntry", "op": "CloseEntry"}], "#555555")]}]
+             label("Message", "", rect((0, 0.38), (1, 0.38), (0, 0), (0, 36)), 22, "#FFB3B3"),
+             small_button("Play", "PLAY THIS ROAD", rect((0.32, 0.15), (0.32, 0.15), (0, 0), (250, 60)),
+                          [{"target": entry, "component": "RoadCodeEntry", "op": "SubmitEntry"}], "#27AE60"),
+             small_button("Cancel", "CANCEL", rect((0.79, 0.15), (0.79, 0.15), (0, 0), (150, 60)),
+                          [{"target": entry, "component": "RoadCodeEntry", "op": "CloseEntry"}], "#555555")]}]
     for name in ("Win", "Lose"):
         by_name[name]["children"].append(
-            label("Road", "ROAD", rect((0, 0.4), (1, 0.4), (0, 0), (0, 44)), 28, "#FFFFFF"))
+            label("Road", "ROAD", rect((0, 0.42), (1, 0.42), (0, 0), (0, 44)), 28, "#FFFFFF"))
 
 
 road_code_pages(pages)

@@ -98,8 +98,10 @@ EM_JS(void, PageEvent, (const char* name, int value), {
 
 // The browser's own line entry: it brings up a phone's keyboard. Null when the player cancels.
 EM_JS(char*, AskText, (const char* question, const char* initial), {
-  var answer = self.prompt ? prompt(UTF8ToString(question), UTF8ToString(initial)) : null;
-  return answer == = null ? 0 : stringToNewUTF8(answer);
+  if (!self.prompt) return 0;
+  var answer = prompt(UTF8ToString(question), UTF8ToString(initial));
+  if (answer == null) return 0;
+  return stringToNewUTF8(answer);
 });
 
 std::string PercentDecode(std::string_view s) {
