@@ -34,23 +34,18 @@ void RunDirector::Begin(const eng::Options& options) {
   _options = options;
   _phase = Phase::WaitStartPage;
   _phaseSince = eng::Time::timeAsDouble();
-  if (!options.road.empty()) PlayRoad(options.road);
+  RoadSeed::EnterAtStart(options.road);
+  RoadRefused();
 }
 
-// A road code from the command line or the page's address: the first level plays its road. A code this game
-// cannot play ends a headless run before anything is played; a player's window or page goes on with a new road.
-void RunDirector::PlayRoad(const std::string& code) {
-  std::string reason = "the scene has no RoadSeed";
-  if (RoadSeed::instance && RoadSeed::instance->Enter(code, reason)) return;
-  const std::string message = RoadSeed::Refusal(code, reason);
-  if (!_options.headless) {
-    eng::Log::Warning(message + "; a new road is played");
-    return;
-  }
-  eng::Log::Error(message);
-  std::fprintf(stderr, "throng: %s\n", message.c_str());
+// A road code from the command line or the page's address plays the first level's road. A code this game
+// cannot play leaves a player's window or page a new road; it ends a headless run before anything is played.
+bool RunDirector::RoadRefused() {
+  if (!_options.headless || RoadSeed::StartRefusal().empty()) return false;
+  std::fprintf(stderr, "throng: %s\n", RoadSeed::Refusal(_options.road, RoadSeed::StartRefusal()).c_str());
   _finished = true;
   _exitCode = 2;
+  return true;
 }
 
 void RunDirector::Fail(const std::string& message) {
@@ -175,7 +170,7 @@ void RunDirector::BeforeFrame() {
 }
 
 void RunDirector::AfterFrame() {
-  if (_finished) return;
+  if (_finished || RoadRefused()) return;
   GameManager* gm = GameManager::instance;
   if (!gm) return;
   const double now = eng::Time::timeAsDouble();

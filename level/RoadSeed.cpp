@@ -13,6 +13,15 @@ RoadSeed* RoadSeed::instance = nullptr;
 namespace {
 eng::Registration<RoadSeed> registration("RoadSeed");
 
+std::string& StartCode() {
+  static std::string code;
+  return code;
+}
+std::string& StartReason() {
+  static std::string reason;
+  return reason;
+}
+
 // What a player typed, quoted safely and briefly in a message.
 std::string Quoted(std::string_view text) {
   std::string out = "'";
@@ -79,8 +88,24 @@ bool RoadSeed::Play(std::string_view text, std::string& reason) {
   return true;
 }
 
+void RoadSeed::EnterAtStart(const std::string& code) {
+  StartCode() = code;
+  StartReason().clear();
+  if (instance) instance->TakeStartCode();
+}
+
+const std::string& RoadSeed::StartRefusal() { return StartReason(); }
+
+void RoadSeed::TakeStartCode() {
+  const std::string code = std::move(StartCode());
+  StartCode().clear();
+  if (code.empty() || Enter(code, StartReason())) return;
+  eng::Log::Warning(Refusal(code, StartReason()) + "; a new road is played");
+}
+
 void RoadSeed::Awake() {
   instance = this;
+  TakeStartCode();
   GameManager::OnGameReset.Subscribe(GetLifetime(), [this] { StartUp(); });
 }
 

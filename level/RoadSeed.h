@@ -40,6 +40,12 @@ class RoadSeed : public eng::Component {
   // From the start page: Enter, then the level is built again at once on that road.
   bool Play(std::string_view text, std::string& reason);
 
+  // A code for the first level of a run (the command line, the page's address), given before the game scene
+  // may have loaded: entered now if it has, else as soon as it wakes. A refused code leaves the first level a
+  // road of its own and its reason in StartRefusal().
+  static void EnterAtStart(const std::string& code);
+  static const std::string& StartRefusal();
+
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
@@ -48,6 +54,7 @@ class RoadSeed : public eng::Component {
 
  private:
   void StartUp();
+  void TakeStartCode();
 
   bool _hasPending = false;
   int _pendingBand = 0;

@@ -240,3 +240,30 @@ TEST(DefaultRoadLine, AHeadlessRunRefusesACodeOfABandTheGameLacks) {
 }
 
 }  // namespace
+
+namespace {
+// The command line's code is given before the game scene has loaded (the loading scene comes first).
+TEST(DefaultRoadLine, ACodeGivenBeforeTheSceneLoadsPlaysTheFirstLevelsRoad) {
+  const std::string code = RoadSeed::CodeOf(2, 123456);
+  for (const std::string& given : {code, std::string("ZZZZ-ZZZ5")}) {
+    SCOPED_TRACE(given);
+    Runtime rt;
+    test::FrameDriver frames{rt};
+    SettingsStore::DeleteAll();
+    RoadSeed::EnterAtStart(given);
+    ASSERT_TRUE(SceneLoader::LoadSceneFile(test::GameScene()).ok);
+    frames.Run(2);
+    ASSERT_TRUE(RoadSeed::instance);
+    if (given == code) {
+      EXPECT_EQ(RoadSeed::instance->code(), code);
+      EXPECT_EQ(ChallengeBands::instance->currentBand(), 2);
+      EXPECT_EQ(RoadSeed::StartRefusal(), "");
+    } else {
+      EXPECT_NE(RoadSeed::instance->code(), given);
+      EXPECT_EQ(ChallengeBands::instance->currentBand(), 0);
+      EXPECT_EQ(RoadSeed::StartRefusal(), "a road of band 31; this game has 10");
+    }
+  }
+  RoadSeed::EnterAtStart("");
+}
+}  // namespace
