@@ -96,12 +96,14 @@ EM_JS(void, PageEvent, (const char* name, int value), {
   if (key === "throngStarted" && el && !el.hidden && el.dataset.loading) el.hidden = true;
 });
 
-// The browser's own line entry: it brings up a phone's keyboard. Null when the player cancels.
-EM_JS(char*, AskText, (const char* question, const char* initial), {
+// The browser's own line entry: it brings up a phone's keyboard. 0 when the player cancels; the answer is
+// cut to fit `out`.
+EM_JS(int, AskText, (const char* question, const char* initial, char* out, int size), {
   if (!self.prompt) return 0;
   var answer = prompt(UTF8ToString(question), UTF8ToString(initial));
   if (answer == null) return 0;
-  return stringToNewUTF8(answer);
+  stringToUTF8(answer, out, size);
+  return 1;
 });
 
 std::string PercentDecode(std::string_view s) {
@@ -436,9 +438,9 @@ bool StartDrawing(WebApp& a) {
   emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &a, EM_FALSE, OnKeyPress);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &a, EM_FALSE, OnKeyDown);
   TextPrompt::SetHandler([](const std::string& question, const std::string& initial, std::string& answer) {
-    std::unique_ptr<char, decltype(&std::free)> text(AskText(question.c_str(), initial.c_str()), &std::free);
-    if (!text) return false;
-    answer = text.get();
+    char text[256] = {};
+    if (!AskText(question.c_str(), initial.c_str(), text, static_cast<int>(sizeof text))) return false;
+    answer = text;
     return true;
   });
   Audio::OpenDefault();
