@@ -10,6 +10,7 @@
 #include "combat/EnemyFollower.h"
 #include "combat/EnemyMovement.h"
 #include "combat/EnemySpawner.h"
+#include "level/RoadSeed.h"
 #include "platform/adkit/AdKitSim.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/core/Log.h"
@@ -33,6 +34,18 @@ void RunDirector::Begin(const eng::Options& options) {
   _options = options;
   _phase = Phase::WaitStartPage;
   _phaseSince = eng::Time::timeAsDouble();
+  RoadSeed::EnterAtStart(options.road);
+  RoadRefused();
+}
+
+// A road code from the command line or the page's address plays the first level's road. A code this game
+// cannot play leaves a player's window or page a new road; it ends a headless run before anything is played.
+bool RunDirector::RoadRefused() {
+  if (!_options.headless || RoadSeed::StartRefusal().empty()) return false;
+  std::fprintf(stderr, "throng: %s\n", RoadSeed::Refusal(_options.road, RoadSeed::StartRefusal()).c_str());
+  _finished = true;
+  _exitCode = 2;
+  return true;
 }
 
 void RunDirector::Fail(const std::string& message) {
@@ -157,7 +170,7 @@ void RunDirector::BeforeFrame() {
 }
 
 void RunDirector::AfterFrame() {
-  if (_finished) return;
+  if (_finished || RoadRefused()) return;
   GameManager* gm = GameManager::instance;
   if (!gm) return;
   const double now = eng::Time::timeAsDouble();

@@ -34,6 +34,8 @@ class RunDirector : public eng::GameDirector {
   // While a full-screen ad shows: true, and a tap on its close control once its countdown is over.
   bool CloseShownAd();
   void Fail(const std::string& message);
+  // True once a refused road code from the options has ended a headless run.
+  bool RoadRefused();
   void LogWhatIsLeft() const;
 
   eng::Options _options;

@@ -69,6 +69,7 @@ void Spawner::InstWall() {
       if (eng::SceneObject* o = placed.Get()) rt.Destroy(*o);
     list->clear();
   }
+  recruitsPerStretch.clear();
 
   _nodesPath = eng::Ref<NodesPath>(rt.FindObjectOfType<NodesPath>());
   if (!_nodesPath) {
@@ -124,6 +125,7 @@ void Spawner::SpawnObsticalesEnjured() {
   bool reported = false;
   for (const Stretch& s : Stretches()) {
     const int m = CountFor(s.length, densityObsticalesAmount);
+    recruitsPerStretch.push_back(_enjured ? std::max(m, 0) : 0);
     if (m < 1) continue;
     if (!reported && (_obsticale.empty() || !_enjured)) {
       reported = true;

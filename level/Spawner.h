@@ -32,6 +32,8 @@ class Spawner : public eng::Component {
   std::vector<eng::Ref<eng::SceneObject>> _obsticalesList;  // the end wall and the obstacles
   std::vector<eng::Ref<eng::SceneObject>> _enjuredPlayers;
   std::vector<eng::Ref<eng::SceneObject>> _weaponsCollected;
+  // Recruits placed on each stretch between route nodes, in the order of _enjuredPlayers (working state).
+  std::vector<int> recruitsPerStretch;
 
   // Clears the previous route's objects and fills the current route of the scene's NodesPath.
   void InstWall();

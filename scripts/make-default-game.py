@@ -390,6 +390,47 @@ pages = [
                 [{"target": "/Canvas/AdsPanel", "component": "AnimEvents", "op": "TurnOffContent"}], "#555555")]},
 ]
 
+# ---------------------------------------------------------------------------------------------- road codes
+# The start page shows the road's code under the level, with a control to enter one; the result pages show the
+# code of the road just played, to pass on. The entry panel is the game's own (the browser uses its prompt).
+ROAD_SEED = "/Challenge"
+
+
+def small_button(name, text, r, calls, color, size=26):
+    b = button(name, text, r, calls, color)
+    b["children"][0]["components"][0]["fontSize"] = size
+    return b
+
+
+def road_code_pages(pages):
+    """In the sky above the title, clear of the crowd on every start page."""
+    by_name = {p["name"]: p for p in pages}
+    start = by_name["Start"]
+    entry = "/Canvas/Start"
+    start["components"] = start.get("components", []) + [
+        {"type": "RoadCodeEntry", "road": ROAD_SEED, "panel": "RoadEntry", "typed": "RoadEntry/Typed",
+         "message": "RoadEntry/Message"}]
+    start["children"] += [
+        label("Road", "ROAD", rect((0, 0.895), (1, 0.895), (0, 0), (0, 44)), 28, "#FFFFFF"),
+        small_button("EnterRoad", "ENTER A ROAD CODE", rect((0.5, 0.84), (0.5, 0.84), (0, 0), (330, 56)),
+                     [{"target": entry, "component": "RoadCodeEntry", "op": "OpenEntry"}], "#1B2A4A"),
+        {"name": "RoadEntry", "active": False, "rect": rect((0.04, 0.62), (0.96, 0.9)),
+         "components": [{"type": "Image", "color": "#101A30"}],
+         "children": [
+             label("Heading", "ROAD CODE", rect((0, 1), (1, 1), (0, -16), (0, 44), (0.5, 1)), 30, "#FFE066"),
+             label("Typed", "_", rect((0, 0.6), (1, 0.6), (0, 0), (0, 70)), 56),
+             label("Message", "", rect((0, 0.38), (1, 0.38), (0, 0), (0, 36)), 22, "#FFB3B3"),
+             small_button("Play", "PLAY THIS ROAD", rect((0.32, 0.15), (0.32, 0.15), (0, 0), (250, 60)),
+                          [{"target": entry, "component": "RoadCodeEntry", "op": "SubmitEntry"}], "#27AE60"),
+             small_button("Cancel", "CANCEL", rect((0.79, 0.15), (0.79, 0.15), (0, 0), (150, 60)),
+                          [{"target": entry, "component": "RoadCodeEntry", "op": "CloseEntry"}], "#555555")]}]
+    for name in ("Win", "Lose"):
+        by_name[name]["children"].append(
+            label("Road", "ROAD", rect((0, 0.42), (1, 0.42), (0, 0), (0, 44)), 28, "#FFFFFF"))
+
+
+road_code_pages(pages)
+
 canvas = {"name": "Canvas",
           "components": [
               {"type": "Canvas"},
@@ -466,6 +507,39 @@ scene = {
                  "_enjured": "#Recruit", "_weapons": ["#PickupAk", "#PickupBomb", "#PickupRocket"],
                  "_obsticale": ["#Obstacle", "#Spikes"]}]}]},
         canvas]}
+
+# ---------------------------------------------------------------------------------------------- challenge
+# The challenge rises with the level: each band, from its level on, brings enemies sooner and in bigger first
+# waves, more obstacles with fewer recruits among them, and longer routes. Band 1 is the game as it was.
+# (assets/README.md has the bot's win rate by level.)
+def challenge_bands(count=10, every=2, last=(8, 1.3, 0.075, 0.02, 15)):
+    """From band 1 (the game as it was) to `last`, in even steps, a new band every `every` levels."""
+    first = (2, 3.0, 0.045, 0.045, 9)
+    bands = []
+    for b in range(count):
+        t = b / (count - 1)
+        wave, interval, obstacles, recruits, nodes = (f + (l - f) * t for f, l in zip(first, last))
+        bands.append((1 + b * every, round(wave), round(interval, 2), round(obstacles, 4), round(recruits, 4),
+                      round(nodes)))
+    return bands
+
+
+CHALLENGE_BANDS = challenge_bands()
+
+
+def challenge_objects():
+    """The level's road seed and challenge band: first in the scene, so both are settled on every reset before
+    anything of the level is built."""
+    bands = [{"fromLevel": f, "waveSize": w, "enemyInterval": i, "obstacleDensity": o, "recruitDensity": r,
+              "routeNodes": n} for f, w, i, o, r, n in CHALLENGE_BANDS]
+    return {"name": "Challenge", "components": [
+        {"type": "RoadSeed", "bands": ROAD_SEED,
+         "codeLabels": ["/Canvas/Start/Road", "/Canvas/Win/Road", "/Canvas/Lose/Road"]},
+        {"type": "ChallengeBands", "bands": bands, "enemySpawner": "/Game/Enemies", "spawner": "/Level/Track",
+         "nodesPath": "/Level/Route"}]}
+
+
+scene["objects"].insert(0, challenge_objects())
 
 write(os.path.join(ROOT, "scenes", "Game.json"), scene)
 print("wrote", os.path.join(ROOT, "scenes", "Game.json"))

@@ -221,6 +221,11 @@ int RunDesktop(const Options& options) {
               case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
                 if (e.key.keysym.sym == SDLK_F1) renderer.debugView = !renderer.debugView;
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) Input::FeedKey(Key::Return);
+                if (e.key.keysym.sym == SDLK_BACKSPACE) Input::FeedKey(Key::Backspace);
+                break;
+              case SDL_TEXTINPUT:
+                Input::FeedText(e.text.text);
                 break;
               case SDL_WINDOWEVENT:
                 // A script's run does not depend on where the desktop's focus is.

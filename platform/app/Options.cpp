@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/core/ShortCode.h"
 #include "platform/net/HttpRequest.h"
 
 namespace eng {
@@ -36,6 +37,7 @@ const char* UsageText() {
          "  --log FILE            also write the log to FILE\n"
          "  --remote-config URL   where the remote ad settings come from (http or https; the scene's ads must be\n"
          "                        in remote mode)\n"
+         "  --road CODE           play the road of this code first (codes show on the start page)\n"
          "  --offline             behave as if the device had no internet\n"
          "  --size WxH            window size (default 540x960, made smaller to fit the display)\n"
          "  --screenshot FILE     window: save the last frame as a PPM image before exiting\n"
@@ -96,6 +98,15 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       out.remoteConfigUrl = v;
       if (std::string why; !HttpRequest::CheckUrl(out.remoteConfigUrl, why))
         return error = "--remote-config needs an http or https URL, got '" + std::string(v) + "': " + why, false;
+    } else if (a == "--road") {
+      if (!value(v)) return false;
+      uint64_t code = 0;
+      std::string why;
+      if (!ShortCode::Decode(v, code, why))
+        return error = "--road needs a road code such as " + ShortCode::Encode(0) + ", and '" +
+                       std::string(v.substr(0, 24)) + (v.size() > 24 ? "...'" : "'") + " is refused: " + why,
+               false;
+      out.road = v;
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       out.screenshot = v;

@@ -21,6 +21,7 @@ struct Options {
   std::string scene;          // empty: the default game scene
   std::string logFile;
   std::string remoteConfigUrl;
+  std::string road;           // a road code: the first level plays that road
   std::string screenshot;     // window: save the last frame here (PPM) before exiting
   std::string script;         // window: timed pointer input and screenshots (see WindowScript.h)
   bool debugView = false;     // window: start with the debug view on

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -24,6 +25,7 @@
 #include "platform/app/HeadlessFrontend.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
+#include "platform/core/ShortCode.h"
 #include "platform/core/Time.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/render/Renderer.h"
@@ -31,6 +33,7 @@
 #include "platform/scene/Runtime.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/storage/WebStorageBackend.h"
+#include "platform/ui/TextPrompt.h"
 #include "platform/ui/UiElements.h"
 #include "platform/ui/UiLayout.h"
 
@@ -91,6 +94,16 @@ EM_JS(void, PageEvent, (const char* name, int value), {
   if (self.document) document.dispatchEvent(new CustomEvent("throng:" + key, { detail: value }));
   var el = document.getElementById("message");
   if (key === "throngStarted" && el && !el.hidden && el.dataset.loading) el.hidden = true;
+});
+
+// The browser's own line entry: it brings up a phone's keyboard. 0 when the player cancels; the answer is
+// cut to fit `out`.
+EM_JS(int, AskText, (const char* question, const char* initial, char* out, int size), {
+  if (!self.prompt) return 0;
+  var answer = prompt(UTF8ToString(question), UTF8ToString(initial));
+  if (answer == null) return 0;
+  stringToUTF8(answer, out, size);
+  return 1;
 });
 
 std::string PercentDecode(std::string_view s) {
@@ -317,6 +330,18 @@ void Draw(WebApp& a) {
   }
 }
 
+// A keyboard on the page types into the game's text entries (a road code on the start page).
+EM_BOOL OnKeyPress(int, const EmscriptenKeyboardEvent* e, void*) {
+  if (std::strlen(e->key) == 1 && !e->ctrlKey && !e->metaKey && !e->altKey) Input::FeedText(e->key);
+  return EM_FALSE;
+}
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
+  if (std::strcmp(e->key, "Enter") == 0) Input::FeedKey(Key::Return);
+  if (std::strcmp(e->key, "Backspace") == 0) Input::FeedKey(Key::Backspace);
+  return EM_FALSE;
+}
+
 void FeedPointer(WebApp& a) {
   bool down = false;
   float x = 0, y = 0;
@@ -410,6 +435,14 @@ bool StartDrawing(WebApp& a) {
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &a, EM_FALSE, OnMouse);
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &a, EM_FALSE, OnMouse);
   emscripten_set_visibilitychange_callback(&a, EM_FALSE, OnVisibility);
+  emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &a, EM_FALSE, OnKeyPress);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &a, EM_FALSE, OnKeyDown);
+  TextPrompt::SetHandler([](const std::string& question, const std::string& initial, std::string& answer) {
+    char text[256] = {};
+    if (!AskText(question.c_str(), initial.c_str(), text, static_cast<int>(sizeof text))) return false;
+    answer = text;
+    return true;
+  });
   Audio::OpenDefault();
   return true;
 }
@@ -479,7 +512,7 @@ nlohmann::json TextsJson(const WebApp& a) {
 
 bool ParseQueryOptions(const std::string& query, Options& out, std::string& error) {
   static const char* const kFlags[] = {"headless", "autoplay", "offline"};
-  static const char* const kValues[] = {"seed", "levels", "frames", "dt", "scene", "remote-config"};
+  static const char* const kValues[] = {"seed", "levels", "frames", "dt", "scene", "remote-config", "road"};
   std::vector<std::string> args{"throng"};
   size_t at = 0;
   while (at <= query.size()) {
@@ -498,6 +531,15 @@ bool ParseQueryOptions(const std::string& query, Options& out, std::string& erro
       if (value.empty() || value == "1" || value == "true") args.push_back("--" + key);
       else if (value != "0" && value != "false")
         return error = "the page option " + key + " takes 1 or 0, got '" + value + "'", false;
+    }
+    if (key == "road") {
+      uint64_t code = 0;
+      std::string why;
+      known = true;
+      if (!ShortCode::Decode(value, code, why)) {
+        Log::Warning("the page's road code is refused: " + why + "; a new road is played");
+        continue;
+      }
     }
     for (const char* v : kValues) {
       if (key != v) continue;

@@ -11,6 +11,8 @@ struct PointerState {
   Vec3 pos{0.0f};
   bool claimed = false;  // pressed under a cover: not the game's until released
   bool coverDown = false;
+  std::string fedText, text;
+  unsigned fedKeys = 0, keys = 0;
 };
 PointerState& P() {
   static PointerState p;
@@ -39,6 +41,10 @@ void Input::BeginFrame() {
   p.down = down;
   p.pos = p.fedPos;
   p.coverDown = false;
+  p.text = std::move(p.fedText);
+  p.fedText.clear();
+  p.keys = p.fedKeys;
+  p.fedKeys = 0;
 }
 
 PointerEdges Input::BeginCoveredFrame() {
@@ -50,10 +56,22 @@ PointerEdges Input::BeginCoveredFrame() {
   e.position = p.fedPos;
   p.coverDown = p.fedDown;
   if (p.fedDown) p.claimed = true;
+  // What is typed over a cover is not the game's either.
+  p.fedText.clear();
+  p.text.clear();
+  p.fedKeys = p.keys = 0;
   return e;
 }
 
 void Input::Reset() { P() = PointerState{}; }
+
+const std::string& Input::inputString() { return P().text; }
+bool Input::GetKeyDown(Key key) { return (P().keys & (1u << static_cast<unsigned>(key))) != 0; }
+void Input::FeedText(std::string_view utf8) {
+  // A frame's worth of typing; a flood (a stuck key, a paste) is cut short rather than kept.
+  if (P().fedText.size() + utf8.size() <= 256) P().fedText.append(utf8);
+}
+void Input::FeedKey(Key key) { P().fedKeys |= 1u << static_cast<unsigned>(key); }
 
 int Screen::width() { return gWidth; }
 int Screen::height() { return gHeight; }

@@ -2,6 +2,9 @@
 // The primary pointer as the game reads it: pressed, held and released this frame, and its position in
 // screen pixels (origin bottom-left, as the game's maths expects). Frontends feed the raw state once per
 // frame; the frame derives the edges in its input step.
+#include <string>
+#include <string_view>
+
 #include "platform/core/Math.h"
 
 namespace eng {
@@ -13,6 +16,9 @@ struct PointerEdges {
   bool released = false;
   Vec3 position{0.0f};
 };
+
+// The editing keys a text entry needs beside the typed text itself.
+enum class Key { Return, Backspace };
 
 class Input {
  public:
@@ -29,6 +35,13 @@ class Input {
   // under a cover stays the cover's until it is released; the game sees a pointer it held let go.
   static PointerEdges BeginCoveredFrame();
   static void Reset();
+
+  // Text typed since the last frame (UTF-8), for text entries; empty under a cover.
+  static const std::string& inputString();
+  static bool GetKeyDown(Key key);
+  // Frontends: typed text and editing keys, delivered to the next frame.
+  static void FeedText(std::string_view utf8);
+  static void FeedKey(Key key);
 };
 
 class Screen {

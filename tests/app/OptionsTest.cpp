@@ -41,6 +41,9 @@ TEST(Options, ValuesOutsideTheirRangesAreUsageErrors) {
       {{"--remote-config", "not a url"}, "--remote-config needs"},
       {{"--remote-config", "https://config.example/throng"}, ""},
       {{"--remote-config", "http://127.0.0.1:8080/c"}, ""},
+      {{"--road", "2222-2222"}, ""},
+      {{"--road", "2222-2223"}, "--road needs a road code such as 2222-2222, and '2222-2223' is refused: its check"},
+      {{"--road", "ABC"}, "is refused: a code has 8 symbols, not 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);

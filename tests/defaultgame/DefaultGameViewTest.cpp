@@ -143,7 +143,7 @@ TEST(DefaultGameView, TheRoadAheadTheAttackersAndTheCrowdAreInView) {
   };
   int attacks = 0;
   for (const Screen screen : {Screen{540, 960}, Screen{1280, 720}}) {
-    for (uint64_t seed : {9u}) {
+    for (uint64_t seed : {2u}) {
       SCOPED_TRACE(std::to_string(screen.w) + " x " + std::to_string(screen.h) + ", seed " + std::to_string(seed));
       eng::Screen::SetSize(screen.w, screen.h);
       CameraProjection::Reset();

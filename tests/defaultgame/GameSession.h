@@ -32,7 +32,7 @@ struct LevelResult {
 // frame with the runtime, for checks that look into the scene.
 class Session {
  public:
-  Session(uint64_t seed, bool autoplay, int levels, bool filterContacts = true) {
+  Session(uint64_t seed, bool autoplay, int levels, bool filterContacts = true, const std::string& road = "") {
     _rt.physics().filterContacts = filterContacts;
     SettingsStore::DeleteAll();  // the level reached is kept between runs: start each session at level 1
     Random::InitState(seed);
@@ -42,6 +42,7 @@ class Session {
     options.headless = true;
     options.autoplay = autoplay;
     options.levels = levels;
+    options.road = road;
     _director.Begin(options);
   }
 

@@ -413,3 +413,101 @@ test("a seeded level ends the same natively and in the browser", { skip: GROUP =
     });
   }
 });
+
+// Road codes: a code played in the page gives the native level line for it; a bad one in the address is
+// refused and the page plays as it would without it; the start page's control asks for a code with the
+// browser's own entry and plays that road.
+test("a road code plays the same level natively and in the browser", { skip: GROUP === "page" }, async (t) => {
+  assert.ok(SITE && fs.existsSync(path.join(SITE, "throng.wasm")), "THRONG_WEB_SITE must name a built package");
+  const native = process.env.THRONG_NATIVE;
+  assert.ok(native && fs.existsSync(native), "THRONG_NATIVE must name the native throng");
+  const server = await startServer([SITE]);
+  const browser = await launch();
+  t.after(async () => { await browser.close(); server.stop(); });
+  const runNative = (args) => {
+    const data = fs.mkdtempSync(path.join(os.tmpdir(), "throng-data-"));
+    const log = path.join(data, "log.txt");
+    try {
+      const out = execFileSync(native, ["--headless", "--levels", "1", "--autoplay", "--log", log, ...args], {
+        env: { ...process.env, THRONG_DATA_DIR: data, THRONG_ASSETS: path.join(SOURCE, "assets") },
+        stdio: ["ignore", "pipe", "ignore"], timeout: 120000,
+      }).toString();
+      const road = fs.readFileSync(log, "utf8").split("\n").find((l) => /^road [2-9A-Z]{4}-[2-9A-Z]{4}$/.test(l));
+      return { line: out.split("\n").find((l) => LEVEL_LINE.test(l)), road: road && road.slice(5) };
+    } finally {
+      fs.rmSync(data, { recursive: true, force: true });
+    }
+  };
+  const runPage = async (query) => {
+    const page = await browser.context.newPage();
+    await page.goto(server.url + "index.html?headless=1&frames=1");
+    await page.waitForFunction(() => window.Module && Module.throngExit !== undefined, null, { timeout: 30000 });
+    await page.evaluate(() => localStorage.clear());
+    const faults = watch(page);
+    const lines = [], warnings = [];
+    page.on("console", (m) => {
+      if (LEVEL_LINE.test(m.text())) lines.push(m.text());
+      if (m.type() === "warning") warnings.push(m.text());
+    });
+    await page.goto(server.url + "?headless=1&levels=1&autoplay=1&" + query);
+    await page.waitForFunction(() => window.Module && Module.throngExit !== undefined, null,
+                               { timeout: 120000, polling: 100 });
+    const exit = await page.evaluate(() => Module.throngExit);
+    await page.close();
+    return { lines, warnings, exit, faults };
+  };
+
+  for (const seed of [4, 9]) {
+    await t.test("the road of seed " + seed + "'s first level", async () => {
+      const first = runNative(["--seed", String(seed)]);
+      assert.ok(first.road && first.line, "the native run showed its road code and its level line");
+      // Another seed for the run itself: the code alone decides the level.
+      const again = runNative(["--seed", "1234", "--road", first.road.toLowerCase()]);
+      assert.equal(again.line, first.line, "the code plays the same level natively");
+      const inPage = await runPage("seed=777&road=" + first.road);
+      assert.deepEqual(inPage.lines, [first.line], "the browser's level line for " + first.road + " is the native one");
+      assert.equal(inPage.exit, 0);
+      assert.deepEqual(inPage.faults, []);
+    });
+  }
+
+  await t.test("a mistyped code in the address is refused and changes nothing", async () => {
+    const plain = runNative(["--seed", "6"]);
+    const bad = plain.road.slice(0, 8) + (plain.road[8] === "X" ? "Y" : "X");
+    const inPage = await runPage("seed=6&road=" + bad);
+    assert.ok(inPage.warnings.some((w) => w.includes("the page's road code is refused: its check symbol is wrong")),
+              "the page says why: " + inPage.warnings.join(" | "));
+    assert.deepEqual(inPage.lines, [plain.line], "the page plays the seed's own road");
+    assert.equal(inPage.exit, 0);
+  });
+
+  await t.test("the start page's control asks for a code and plays its road", async () => {
+    const wanted = runNative(["--seed", "8"]).road;
+    const page = await browser.context.newPage();
+    const faults = watch(page);
+    await open(page, server.url + "?seed=3");
+    const roadLabel = async () => (await query(page, "texts")).find((x) => x.path === "/Canvas/Start/Road").text;
+    const entryControl = (c) => c.find((x) => x.ops.includes("OpenEntry"));
+    const control = entryControl(await waitFor(page, "controls", (c) => entryControl(c)));
+    const shown = await roadLabel();
+    assert.match(shown, /^ROAD [2-9A-Z]{4}-[2-9A-Z]{4}$/);
+    const answers = [wanted.slice(0, 8) + (wanted[8] === "X" ? "Y" : "X"), wanted];
+    const asked = [];
+    page.on("dialog", async (d) => { asked.push(d.message()); await d.accept(answers.shift()); });
+    // A typo: refused, the panel says why, the road is the one shown before.
+    await page.touchscreen.tap(control.x + control.w / 2, control.y + control.h / 2);
+    await waitFor(page, "texts", (x) => x.some((l) => l.path === "/Canvas/Start/RoadEntry/Message" &&
+                                                      l.text === "its check symbol is wrong: a typo?"));
+    assert.equal(await roadLabel(), shown);
+    // The panel covers the control now: cancel it, then ask again with the right code.
+    const cancel = (await query(page, "controls")).find((x) => x.ops.includes("CloseEntry"));
+    await page.touchscreen.tap(cancel.x + cancel.w / 2, cancel.y + cancel.h / 2);
+    await waitFor(page, "controls", (c) => entryControl(c) && !c.some((x) => x.ops.includes("CloseEntry")));
+    await page.touchscreen.tap(control.x + control.w / 2, control.y + control.h / 2);
+    await waitFor(page, "texts", (x) => x.some((l) => l.path === "/Canvas/Start/Road" && l.text === "ROAD " + wanted));
+    assert.deepEqual(asked, ["Road code", "Road code"]);
+    await shot(page, "road-code");
+    await page.close();
+    assert.deepEqual(faults, []);
+  });
+});
