@@ -26,8 +26,9 @@ TEST(ShortCode, EveryValueComesBackFromItsCodeInAnyCaseAndSpacing) {
     const std::string code = ShortCode::Encode(v);
     ASSERT_EQ(code.size(), 9u) << code;
     EXPECT_EQ(code[4], '-') << code;
-    for (char c : code)
+    for (char c : code) {
       if (c != '-') EXPECT_NE(ShortCode::kAlphabet.find(c), std::string_view::npos) << code;
+    }
     std::string lower, spaced;
     for (char c : code) {
       lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -86,7 +87,7 @@ TEST(ShortCode, MalformedTextSaysWhatIsWrong) {
       {"22I2-2222", "'I' is not in codes"},
       {"2222_2222", "'_' is not in codes"},
       {std::string("2222\n2222"), "a character is not in codes"},
-      {"\xC3\xA92222222", "a character is not in codes"},
+      {"\xC3\xA9" "2222222", "a character is not in codes"},
   };
   for (const Case& c : cases) {
     uint64_t v = 99;

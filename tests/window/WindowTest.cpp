@@ -202,9 +202,10 @@ TEST_F(WindowRun, ScriptedSeededLevelsShowStartPlayWinAndLosePages) {
   const size_t first = 0, ad = 4, afterAd = 5;
   for (size_t i = 0; i < images.size(); ++i)
     for (size_t j = i + 1; j < images.size(); ++j)
-      if (!(i == first && j == afterAd))
+      if (!(i == first && j == afterAd)) {
         EXPECT_GT(DifferentShare(images[i], images[j]), 0.10)
             << shots[i].first << " and " << shots[j].first << " show nearly the same picture";
+      }
   auto near = [](const uint8_t* p, const eng::Color& c) {
     return std::abs(p[0] - c.r * 255) < 30 && std::abs(p[1] - c.g * 255) < 30 && std::abs(p[2] - c.b * 255) < 30;
   };
