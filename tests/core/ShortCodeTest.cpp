@@ -27,7 +27,9 @@ TEST(ShortCode, EveryValueComesBackFromItsCodeInAnyCaseAndSpacing) {
     ASSERT_EQ(code.size(), 9u) << code;
     EXPECT_EQ(code[4], '-') << code;
     for (char c : code) {
-      if (c != '-') EXPECT_NE(ShortCode::kAlphabet.find(c), std::string_view::npos) << code;
+      if (c != '-') {
+        EXPECT_NE(ShortCode::kAlphabet.find(c), std::string_view::npos) << code;
+      }
     }
     std::string lower, spaced;
     for (char c : code) {
