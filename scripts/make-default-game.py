@@ -137,14 +137,15 @@ def agent_model():
         agent_animator()]}
 
 
-# "anim" is the enemy's own parameter: 0 idle, 1 running, 2 dead (struck, falls, lies, sinks away).
+# "anim" is the enemy's own parameter: 0 idle, 1 running, 2 dead (struck, falls, lies, sinks away). The run's
+# end sets every enemy's "anim" to 0, the fallen ones' too: Dead has no way out, so the dead stay down.
 def enemy_animator():
     return {"type": "Animator", "parameters": [{"name": "anim", "type": "int"}],
             "states": [{"name": "Idle"}, {"name": "Run"}, {"name": "Dead", "loop": False}],
             "defaultState": "Idle",
             "transitions": [
-                {"to": "Idle", "conditions": [{"parameter": "anim", "mode": "equals", "threshold": 0}]},
-                {"to": "Run", "conditions": [{"parameter": "anim", "mode": "equals", "threshold": 1}]},
+                {"from": "Run", "to": "Idle", "conditions": [{"parameter": "anim", "mode": "equals", "threshold": 0}]},
+                {"from": "Idle", "to": "Run", "conditions": [{"parameter": "anim", "mode": "equals", "threshold": 1}]},
                 {"to": "Dead", "conditions": [{"parameter": "anim", "mode": "equals", "threshold": 2}]}]}
 
 

@@ -80,8 +80,8 @@ void Agent(CharacterMeshData& m) {
   f.Box({{0.0f, 0.52f, -0.105f}, {0.2f, 0.22f, 0.08f}}, L::Torso, M::Trousers);  // backpack
   f.Ball({{0.0f, 0.765f, 0.0f}, {0.22f, 0.22f, 0.22f}}, L::Head, M::Skin);
   f.Ball({{0.0f, 0.805f, -0.015f}, {0.235f, 0.17f, 0.235f}}, L::Head, M::Hair);
-  f.BoxPair({{0.165f, 0.54f, 0.0f}, {0.08f, 0.16f, 0.08f}}, L::ArmLeft, L::ArmRight, M::Clothes);
-  f.BoxPair({{0.165f, 0.42f, 0.0f}, {0.065f, 0.09f, 0.065f}}, L::ArmLeft, L::ArmRight, M::Skin);
+  f.BoxPair({{0.165f, 0.535f, 0.0f}, {0.08f, 0.16f, 0.08f}}, L::ArmLeft, L::ArmRight, M::Clothes);
+  f.BoxPair({{0.165f, 0.415f, 0.0f}, {0.065f, 0.09f, 0.065f}}, L::ArmLeft, L::ArmRight, M::Skin);
   // Guns, held: along -z at the hand of the holding right arm.
   const float x = 0.165f, y = 0.55f;
   const auto gun = [](int slot) { return static_cast<L>(static_cast<int>(L::GunFirst) + slot); };
