@@ -190,7 +190,8 @@ write(os.path.join(T, "agent.json"), {
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "Agents", "_dieEffect": "#DieEffect",
          "wepons": [{"name": "ak", "wepons": "Ak"}, {"name": "bomb", "wepons": "Bomb"},
-                    {"name": "rocket", "wepons": "Rocket"}]}],
+                    {"name": "rocket", "wepons": "Rocket"}]},
+        {"type": "GunRecoil"}],
     "children": [
         agent_model(),
         gun("ak", True, 0.6, 3, 0.3),
@@ -248,7 +249,8 @@ write(os.path.join(T, "recruit.json"), {
         collider({"type": "CapsuleCollider", "isTrigger": True, "radius": 0.4, "height": 1.0, "center": [0, 0.5, 0]},
                  RECRUIT),
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-        {"type": "Enjured", "isenjured": True}],
+        {"type": "Enjured", "isenjured": True},
+        {"type": "GunRecoil"}],
     "children": [
         recruit_model(),
         gun("ak", False, 0.6, 3, 0.3),

@@ -40,7 +40,8 @@ void CharacterModel::Reflect(TypeBuilder<CharacterModel>& t) {
       .Range(0.01, 1000)
       .Field("speedParameter", &CharacterModel::speedParameter)
       .Field("poses", &CharacterModel::poses)
-      .Field("guns", &CharacterModel::guns);
+      .Field("guns", &CharacterModel::guns)
+      .Op("Recoil", &CharacterModel::Recoil);
 }
 
 namespace {
@@ -87,6 +88,7 @@ int CharacterModel::ShownGun() const {
 
 void CharacterModel::LateUpdate() {
   const float dt = Time::deltaTime();
+  _sinceShot = std::min(_sinceShot + dt, 1e3f);
   const Vec3 position = transform().position();
   const float moved = _hasPosition ? Magnitude(position - _lastPosition) : 0.0f;
   _lastPosition = position;
@@ -125,6 +127,7 @@ CharacterSample CharacterModel::Sample() const {
   s.phase = _phase;
   s.stride = std::clamp(_speed / runSpeed, 0.0f, 1.0f);
   s.gun = ShownGun();
+  s.sinceShot = _sinceShot;
   return s;
 }
 

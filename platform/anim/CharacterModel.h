@@ -50,6 +50,7 @@ struct CharacterSample {
   float phase = 0.0f;         // stride cycle, 0..1
   float stride = 0.0f;        // 0 standing .. 1 full running stride
   int gun = 0;                // shown gun: 0 none, else its slot + 1
+  float sinceShot = 1e3f;     // seconds since the gun last kicked
 };
 
 class CharacterModel : public Component {
@@ -67,6 +68,8 @@ class CharacterModel : public Component {
   std::vector<Ref<SceneObject>> guns;
 
   CharacterSample Sample() const;
+  // The gun in hand fired: the figure takes the kick, whatever pose it is in.
+  void Recoil() { _sinceShot = 0.0f; }
   // Seconds over which one pose gives way to the next.
   static constexpr float kBlendTime = 0.15f;
 
@@ -86,6 +89,7 @@ class CharacterModel : public Component {
   float _previousTime = 0.0f;
   float _phase = 0.0f;
   float _speed = 0.0f;  // smoothed, world units a second
+  float _sinceShot = 1e3f;
   Vec3 _lastPosition{0.0f};
   bool _hasPosition = false;
   bool _hasSpeedParameter = false;

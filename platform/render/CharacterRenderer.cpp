@@ -28,7 +28,8 @@ layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;  // clothes
 layout(location = 8) in vec4 aSkin;   // skin; a: the gun shown (0 none, else its slot + 1)
 layout(location = 9) in vec4 aPose;   // pose, seconds in it, stride phase, stride
-layout(location = 10) in vec4 aFrom;  // previous pose, seconds in it, blend towards the current one
+layout(location = 10) in vec4 aFrom;  // previous pose, seconds in it, blend towards the current one, seconds
+                                      // since the gun kicked
 uniform mat4 uViewProjection;
 uniform vec4 uShoulder;  // right shoulder; w: depth of the back (how high a figure lying on it rests)
 uniform vec4 uHip;       // right hip
@@ -177,6 +178,13 @@ void main() {
   bool holding = gun > 0;
   Joints j = PoseAt(int(aPose.x + 0.5), aPose.y, aPose.z, aPose.w, holding);
   if (aFrom.z < 1.0) j = Blend(PoseAt(int(aFrom.x + 0.5), aFrom.y, aPose.z, aPose.w, holding), j, aFrom.z);
+  if (holding && aFrom.w < 0.25) {
+    // A shot kicks the gun up and the shoulders back, and they settle within a tenth of a second.
+    float kick = exp(-aFrom.w * 25.0);
+    j.armR.x += 0.3 * kick;
+    j.lean -= 0.1 * kick;
+    j.head -= 0.08 * kick;
+  }
 
   vec3 p = aPosition, n = aNormal;
   vec3 left = vec3(-1.0, 1.0, 1.0);
@@ -291,7 +299,7 @@ void CharacterRenderer::Draw(Runtime& runtime, const View& view, RenderStats& st
     out.insert(out.end(), m, m + 16);
     out.insert(out.end(), {c->color.r, c->color.g, c->color.b, c->color.a, c->skinColor.r, c->skinColor.g,
                            c->skinColor.b, static_cast<float>(s.gun), static_cast<float>(s.pose), s.poseTime, s.phase,
-                           s.stride, static_cast<float>(s.previous), s.previousTime, s.blend, 0.0f});
+                           s.stride, static_cast<float>(s.previous), s.previousTime, s.blend, s.sinceShot});
   }
   bool bound = false;
   for (size_t b = 0; b < _batches.size(); ++b) {

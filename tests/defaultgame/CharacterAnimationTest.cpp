@@ -1,6 +1,7 @@
 // The default game's characters: their animators hold every state and transition the templates' figures and
 // the game's parameters use, and in a real seeded level the crowd stands idle on the start page, runs while
-// it moves, cheers at the finish, shot enemies fall, and recruits lie injured until they get up and join.
+// it moves, cheers at the finish, takes the kick of its guns, shot enemies fall, and recruits lie injured until they
+// get up and join.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -95,7 +96,7 @@ TEST(CharacterTemplates, AnimatorsHoldEveryStateAndTransitionTheFiguresAndTheGam
 
 TEST(CharacterTemplates, ASeededLevelIdlesRunsCheersFallsAndRecruits) {
   test::Session session(1, true, 1);
-  int idleBeforeStart = 0, running = 0, cheering = 0, fallen = 0, lying = 0, gettingUp = 0;
+  int idleBeforeStart = 0, running = 0, cheering = 0, fallen = 0, lying = 0, gettingUp = 0, kicks = 0;
   std::vector<std::string> faults;
   std::map<const Agents*, double> finishedAt;
   std::map<const Enjured*, double> recruitedAt;
@@ -145,11 +146,13 @@ TEST(CharacterTemplates, ASeededLevelIdlesRunsCheersFallsAndRecruits) {
       }
       if (agent) {
         if (!game->isGameStart && !game->isWon && !game->isLost) {
-          if (state == "Idle" && s.pose == CharacterPoseKind::Idle)
+          if (state == "Idle" && s.pose == CharacterPoseKind::Idle && s.sinceShot > 1.0f)
             ++idleBeforeStart;
           else if (now > 0.2)
-            fault("an agent on the start page is " + state);
-        } else if (agent->isfinished) {
+            fault("an agent on the start page is " + state + " or fires");
+        }
+        if (s.sinceShot < 0.02f) ++kicks;  // its gun fired within the last frame
+        if (agent->isfinished) {
           if (!finishedAt.count(agent)) finishedAt[agent] = now;
           if (now - finishedAt[agent] > 0.6) {
             if (state == "Cheer" && s.pose == CharacterPoseKind::Cheer)
@@ -175,6 +178,7 @@ TEST(CharacterTemplates, ASeededLevelIdlesRunsCheersFallsAndRecruits) {
   EXPECT_GT(fallen, 0);
   EXPECT_GT(lying, 0);
   EXPECT_GT(gettingUp, 0);
+  EXPECT_GT(kicks, 100) << "agents' guns fire: their figures take the kick";
 }
 
 }  // namespace
