@@ -1,8 +1,8 @@
 #pragma once
 // A character drawn from one of our generated figures (a head, a body, arms and legs, the gun in its hand),
 // posed from the state of its animator. The component only works out a few numbers a frame (which pose,
-// how long it has played, where the stride is, how fast the figure moves); the renderer bends the limbs from
-// them in its vertex shader, so a crowd of characters stays one instanced draw per build.
+// how long it has played, where the stride is, how fast the figure moves); the renderer turns them into joint
+// angles and bends the limbs in its vertex shader, so a crowd of characters stays one instanced draw per build.
 //
 // The animator is the one on this object or the nearest one above it. Its current state picks the pose
 // through `poses`; a state the list does not name plays `run`, whose stride follows how fast the character
@@ -24,7 +24,7 @@ class Animator;
 enum class CharacterBuild { Agent, Enemy };
 constexpr int kCharacterBuilds = 2;
 
-// Poses the vertex shader knows how to bend a figure into; the numbers are shared with it.
+// Poses the renderer knows how to bend a figure into.
 enum class CharacterPoseKind {
   Idle = 0,   // standing, breathing
   Run = 1,    // stride by speed: standing when still

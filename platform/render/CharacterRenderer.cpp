@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/CharacterMesh.h"
+#include "platform/render/CharacterPose.h"
 #include "platform/render/GL.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Runtime.h"
@@ -14,9 +15,8 @@ namespace eng {
 
 namespace {
 
-// Angles in radians. A limb's swing turns it about x (positive: a hanging limb goes forward), its spread about
-// z (positive: a right limb goes out to the side, a left one mirrored). `lean` bends the body forward at the
-// waist, `fall` tips the whole figure forward about its feet (negative: onto its back), `lift` raises it.
+// Each limb turns about its joint by the angles of its character's pose (CharacterPose.h), then the body
+// leans at the waist, the figure tips about its feet and rises.
 const char* kCharacterVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -26,119 +26,18 @@ layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;  // clothes
-layout(location = 8) in vec4 aSkin;   // skin; a: the gun shown (0 none, else its slot + 1)
-layout(location = 9) in vec4 aPose;   // pose, seconds in it, stride phase, stride
-layout(location = 10) in vec4 aFrom;  // previous pose, seconds in it, blend towards the current one, seconds
-                                      // since the gun kicked
+layout(location = 8) in vec4 aSkin;
+layout(location = 9) in vec4 aBody;   // lift, fall, lean, head
+layout(location = 10) in vec4 aArms;  // left swing, left spread, right swing, right spread
+layout(location = 11) in vec4 aLegs;  // left swing, right swing, the gun shown (0 none, else its slot + 1)
 uniform mat4 uViewProjection;
-uniform vec4 uShoulder;  // right shoulder; w: depth of the back (how high a figure lying on it rests)
-uniform vec4 uHip;       // right hip
-uniform vec4 uNeck;
-uniform vec4 uBuild;     // waist height, arm reach, gun hold, height
+uniform vec3 uShoulder;  // the right one
+uniform vec3 uHip;       // the right one
+uniform vec3 uNeck;
+uniform vec2 uBuild;     // waist height, the right arm's swing as the guns are modelled
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
-
-const float TAU = 6.2831853;
-const float QUARTER = 1.5707963;
-
-struct Joints {
-  float lift, fall, lean, head;
-  vec2 armL, armR;  // swing, spread
-  float legL, legR;
-};
-
-Joints Blend(Joints a, Joints b, float k) {
-  Joints j;
-  j.lift = mix(a.lift, b.lift, k);
-  j.fall = mix(a.fall, b.fall, k);
-  j.lean = mix(a.lean, b.lean, k);
-  j.head = mix(a.head, b.head, k);
-  j.armL = mix(a.armL, b.armL, k);
-  j.armR = mix(a.armR, b.armR, k);
-  j.legL = mix(a.legL, b.legL, k);
-  j.legR = mix(a.legR, b.legR, k);
-  return j;
-}
-
-// Standing or running: the stride (0..1) scales the steps, so a still figure only breathes.
-Joints Stand(float t, float phase, float stride, bool holding) {
-  Joints j;
-  float s = sin(TAU * phase);
-  float reach = uBuild.y;
-  j.legL = 0.8 * stride * s;
-  j.legR = -j.legL;
-  j.lift = 0.04 * stride * abs(cos(TAU * phase)) + 0.006 * sin(t * 2.5);
-  j.lean = (0.2 + 0.15 * reach) * stride + 0.12 * reach;
-  j.fall = 0.0;
-  j.head = -0.7 * j.lean;
-  j.armL = vec2(reach * (0.4 + 0.6 * stride) - 0.65 * stride * s, 0.1);
-  j.armR = holding ? vec2(uBuild.z, 0.0) : vec2(reach * (0.4 + 0.6 * stride) + 0.65 * stride * s, 0.1);
-  return j;
-}
-
-Joints Cheer(float t, bool holding) {
-  Joints j;
-  float hop = abs(sin(t * TAU * 1.2));
-  j.lift = 0.08 * uBuild.w * hop;
-  j.fall = 0.0;
-  j.lean = -0.08;
-  j.head = -0.3;
-  j.legL = 0.25 * hop;
-  j.legR = 0.25 * hop;
-  j.armL = vec2(2.9, 0.2 + 0.3 * sin(t * 13.0));
-  j.armR = holding ? vec2(uBuild.z, 0.0) : vec2(2.9, 0.2 - 0.3 * sin(t * 13.0));
-  return j;
-}
-
-// Lying on its back, one arm up and waving for help.
-Joints Lying(float t) {
-  Joints j;
-  j.lift = uShoulder.w;
-  j.fall = -QUARTER;
-  j.lean = 0.0;
-  j.head = 0.45;
-  j.armL = vec2(QUARTER + 0.35 * sin(t * 3.0), 0.15);
-  j.armR = vec2(0.2, 0.5);
-  j.legL = 0.3;
-  j.legR = 0.05;
-  return j;
-}
-
-// Struck (thrown back), falls onto its back, lies there, then sinks away.
-Joints Dead(float t) {
-  Joints j;
-  float struck = smoothstep(0.0, 0.12, t);
-  float down = smoothstep(0.08, 0.55, t);
-  float bounce = 0.12 * sin(clamp((t - 0.55) / 0.25, 0.0, 1.0) * 3.14159);
-  j.fall = -QUARTER * down + bounce;
-  j.lift = uShoulder.w * down - 0.3 * uBuild.w * smoothstep(1.3, 2.0, t);
-  j.lean = -0.35 * struck * (1.0 - down);
-  j.head = 0.3 * down;
-  j.armL = vec2(2.2 * struck - 1.2 * down, 0.3 + 0.9 * down);
-  j.armR = vec2(2.2 * struck - 1.4 * down, 0.3 + 0.7 * down);
-  j.legL = 0.5 * struck * (1.0 - down) + 0.2 * down;
-  j.legR = 0.1 * down;
-  return j;
-}
-
-Joints PoseAt(int pose, float t, float phase, float stride, bool holding) {
-  if (pose == 2) return Cheer(t, holding);
-  if (pose == 3) return Dead(t);
-  if (pose == 4) return Lying(t);
-  if (pose == 5) {
-    // Gets up over 0.7 s, pushing forward halfway.
-    float k = smoothstep(0.0, 0.7, t);
-    Joints j = Blend(Lying(t), Stand(t, phase, stride, holding), k);
-    j.lean += 0.6 * sin(k * 3.14159);
-    return j;
-  }
-  Joints j = Stand(t, phase, stride, holding);
-  if (pose == 0) {
-    j.legL = j.legR = 0.0;
-  }
-  return j;
-}
 
 vec3 Swing(vec3 v, float a) {
   float c = cos(a), s = sin(a);
@@ -167,36 +66,24 @@ vec3 Palette(int material) {
 
 void main() {
   int limb = int(aPart.x + 0.5);
-  int gun = int(aSkin.a + 0.5);
   vColor = vec4(Palette(int(aPart.y + 0.5)), aColor.a);
   vNormal = vec3(0.0, 1.0, 0.0);
   vWorld = vec3(0.0);
-  if (limb >= 6 && limb - 5 != gun) {
+  if (limb >= 6 && limb - 5 != int(aLegs.z + 0.5)) {
     gl_Position = vec4(0.0, 0.0, 2.0, 1.0);  // a gun not shown: beyond the far plane, clipped
     return;
   }
-  bool holding = gun > 0;
-  Joints j = PoseAt(int(aPose.x + 0.5), aPose.y, aPose.z, aPose.w, holding);
-  if (aFrom.z < 1.0) j = Blend(PoseAt(int(aFrom.x + 0.5), aFrom.y, aPose.z, aPose.w, holding), j, aFrom.z);
-  if (holding && aFrom.w < 0.25) {
-    // A shot kicks the gun up and the shoulders back, and they settle within a tenth of a second.
-    float kick = exp(-aFrom.w * 25.0);
-    j.armR.x += 0.3 * kick;
-    j.lean -= 0.1 * kick;
-    j.head -= 0.08 * kick;
-  }
-
   vec3 p = aPosition, n = aNormal;
   vec3 left = vec3(-1.0, 1.0, 1.0);
-  if (limb == 1) Turn(p, n, uNeck.xyz, j.head, 0.0);
-  else if (limb == 2) Turn(p, n, uShoulder.xyz * left, j.armL.x, -j.armL.y);
-  else if (limb == 3) Turn(p, n, uShoulder.xyz, j.armR.x, j.armR.y);
-  else if (limb == 4) Turn(p, n, uHip.xyz * left, j.legL, 0.0);
-  else if (limb == 5) Turn(p, n, uHip.xyz, j.legR, 0.0);
-  else if (limb >= 6) Turn(p, n, uShoulder.xyz, j.armR.x - uBuild.z, j.armR.y);
-  if (limb < 4 || limb >= 6) Turn(p, n, vec3(0.0, uBuild.x, 0.0), -j.lean, 0.0);
-  Turn(p, n, vec3(0.0), -j.fall, 0.0);
-  p.y += j.lift;
+  if (limb == 1) Turn(p, n, uNeck, aBody.w, 0.0);
+  else if (limb == 2) Turn(p, n, uShoulder * left, aArms.x, -aArms.y);
+  else if (limb == 3) Turn(p, n, uShoulder, aArms.z, aArms.w);
+  else if (limb == 4) Turn(p, n, uHip * left, aLegs.x, 0.0);
+  else if (limb == 5) Turn(p, n, uHip, aLegs.y, 0.0);
+  else if (limb >= 6) Turn(p, n, uShoulder, aArms.z - uBuild.y, aArms.w);
+  if (limb < 4 || limb >= 6) Turn(p, n, vec3(0.0, uBuild.x, 0.0), -aBody.z, 0.0);
+  if (aBody.y != 0.0) Turn(p, n, vec3(0.0), -aBody.y, 0.0);
+  p.y += aBody.x;
 
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(p, 1.0);
@@ -206,7 +93,7 @@ void main() {
 }
 )";
 
-constexpr size_t kInstanceFloats = 32;  // model (16), clothes, skin + gun, pose, previous pose
+constexpr size_t kInstanceFloats = 36;  // model (16), clothes, skin, body, arms, legs and gun
 
 }  // namespace
 
@@ -250,16 +137,14 @@ bool CharacterRenderer::Init(LinkProgram link, const char* fragmentSource, std::
                  data.mesh.indices.data(), GL_STATIC_DRAW);
     f.indexCount = static_cast<int>(data.mesh.indices.size());
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-    for (GLuint a = 0; a < 8; ++a) {
+    for (GLuint a = 0; a < 9; ++a) {
       glEnableVertexAttribArray(3 + a);
       glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
                             reinterpret_cast<void*>(a * 4 * sizeof(float)));
       glVertexAttribDivisor(3 + a, 1);
     }
     f.boundingRadius = data.boundingRadius;
-    const CharacterJoints& j = data.joints;
-    f.joints = {j.shoulder.x, j.shoulder.y, j.shoulder.z, j.back, j.hip.x, j.hip.y,    j.hip.z,   0.0f,
-                j.neck.x,     j.neck.y,     j.neck.z,     0.0f,   j.waist, j.armReach, j.gunHold, j.height};
+    f.joints = data.joints;
   }
   glBindVertexArray(0);
   return true;
@@ -294,12 +179,30 @@ void CharacterRenderer::Draw(Runtime& runtime, const View& view, RenderStats& st
     }
     const bool mirrored = (glm::determinant(glm::mat3(model)) < 0.0f) != view.mirrors;
     const CharacterSample s = c->Sample();
+    const CharacterAngles a = PoseAngles(s, _figures[build].joints);
     std::vector<float>& out = _batches[2 * build + (mirrored ? 1 : 0)];
     const float* m = &model[0][0];
     out.insert(out.end(), m, m + 16);
-    out.insert(out.end(), {c->color.r, c->color.g, c->color.b, c->color.a, c->skinColor.r, c->skinColor.g,
-                           c->skinColor.b, static_cast<float>(s.gun), static_cast<float>(s.pose), s.poseTime, s.phase,
-                           s.stride, static_cast<float>(s.previous), s.previousTime, s.blend, s.sinceShot});
+    out.insert(out.end(), {c->color.r,
+                           c->color.g,
+                           c->color.b,
+                           c->color.a,
+                           c->skinColor.r,
+                           c->skinColor.g,
+                           c->skinColor.b,
+                           1.0f,
+                           a.lift,
+                           a.fall,
+                           a.lean,
+                           a.head,
+                           a.armLeft.x,
+                           a.armLeft.y,
+                           a.armRight.x,
+                           a.armRight.y,
+                           a.legLeft,
+                           a.legRight,
+                           static_cast<float>(s.gun),
+                           0.0f});
   }
   bool bound = false;
   for (size_t b = 0; b < _batches.size(); ++b) {
@@ -315,10 +218,11 @@ void CharacterRenderer::Draw(Runtime& runtime, const View& view, RenderStats& st
       glUniform3f(_uFogColor, view.fogColor.x, view.fogColor.y, view.fogColor.z);
       bound = true;
     }
-    glUniform4fv(_uShoulder, 1, &f.joints[0]);
-    glUniform4fv(_uHip, 1, &f.joints[4]);
-    glUniform4fv(_uNeck, 1, &f.joints[8]);
-    glUniform4fv(_uBuild, 1, &f.joints[12]);
+    const CharacterJoints& j = f.joints;
+    glUniform3f(_uShoulder, j.shoulder.x, j.shoulder.y, j.shoulder.z);
+    glUniform3f(_uHip, j.hip.x, j.hip.y, j.hip.z);
+    glUniform3f(_uNeck, j.neck.x, j.neck.y, j.neck.z);
+    glUniform2f(_uBuild, j.waist, j.gunHold);
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(float)), batch.data(), GL_STREAM_DRAW);
     glFrontFace(b % 2 ? GL_CW : GL_CCW);

@@ -1,13 +1,15 @@
 #pragma once
-// Draws every CharacterModel of the running scenes: one instanced call per build (and facing), each figure
-// bent into its pose by the vertex shader from four numbers of pose and stride, so a crowd costs what one
-// mesh batch costs. Lit and fogged by the same fragment shader as the other meshes.
+// Draws every CharacterModel of the running scenes: one instanced call per build (and facing). Each figure's
+// joint angles are worked out once per frame on the CPU (CharacterPose.h) and sent with its instance; the
+// vertex shader turns every limb by them, so a crowd costs what one mesh batch costs. Lit and fogged by the
+// same fragment shader as the other meshes.
 #include <array>
 #include <string>
 #include <vector>
 
 #include "platform/anim/CharacterModel.h"
 #include "platform/core/Math.h"
+#include "platform/render/CharacterMesh.h"
 
 namespace eng {
 
@@ -40,7 +42,7 @@ class CharacterRenderer {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
     float boundingRadius = 0.0f;
-    std::array<float, 16> joints{};  // shoulder + back, hip, neck, (waist, reach, gun hold, height)
+    CharacterJoints joints;
   };
   unsigned _program = 0;
   int _uViewProjection = -1, _uLightDirection = -1, _uLightColor = -1, _uCameraPosition = -1, _uFogColor = -1;
