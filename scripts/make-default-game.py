@@ -94,15 +94,88 @@ for name, color, size, damage, mass, life in [("ak", "#FFD23F", 0.18, 1, 1.0, 1.
 # ---------------------------------------------------------------------------------------------- agent
 # The crowd runs from the enemies streaming after it and fires back at them: every gun points back over the
 # agent's shoulder, down the road behind. The guns open up as soon as an enemy is on the road (2 units along).
-def gun(name, active, cycle, shoots, color, length):
+def gun(name, active, cycle, shoots, length):
     return {"name": name.capitalize(), "active": active, "position": [0.12, 0.55, -0.1], "rotation": [0, 180, 0],
             "components": [
                 {"type": "Weapon", "guntype": name, "timeBtweenShots": cycle, "_shoots": shoots,
                  "_minDistancePlayerShots": 2, "_shootingPoint": "Muzzle", "_muzelFlash": "#MuzzleFlash",
                  "buletes": [{"name": "ak", "bulete": "#BulletAk"}, {"name": "bomb", "bulete": "#BulletBomb"},
-                             {"name": "rocket", "bulete": "#BulletRocket"}]},
-                mesh("box", color, (0.08, 0.08, length), (0, 0, length / 2))],
+                             {"name": "rocket", "bulete": "#BulletRocket"}]}],
             "children": [{"name": "Muzzle", "position": [0, 0, length + 0.05]}]}
+
+
+# ---------------------------------------------------------------------------------------------- characters
+# Characters are figures of our own drawn by CharacterModel, posed from their animator's state. The guns'
+# models are part of the figure (in its right hand); the Weapon objects above only say which one is shown and
+# where the shots leave. Agents are blue soldiers, recruits a lighter blue, enemies bulky red brutes.
+AGENT_BLUE, RECRUIT_BLUE, ENEMY_RED = "#2F80ED", "#56CCF2", "#D63B3B"
+SKIN, ENEMY_SKIN = "#F2C29B", "#8A9A6B"
+GUN_REFS = ["../Ak", "../Bomb", "../Rocket"]
+
+
+def character(build, color, skin, poses, guns=(), stride=0.9):
+    return {"type": "CharacterModel", "build": build, "color": color, "skinColor": skin, "strideLength": stride,
+            "poses": [{"state": state, "pose": pose} for state, pose in poses], "guns": list(guns)}
+
+
+# The crowd's animator: idle on the start page, running once the crowd moves (CharacterModel writes the
+# measured speed into "Speed"), cheering once the agent has crossed the finish.
+def agent_animator():
+    return {"type": "Animator",
+            "parameters": [{"name": "IsShootingFinish", "type": "trigger"}, {"name": "Speed", "type": "float"}],
+            "states": [{"name": "Idle"}, {"name": "Run"}, {"name": "Cheer", "length": 1.0, "loop": False}],
+            "defaultState": "Idle",
+            "transitions": [
+                {"from": "any", "to": "Cheer", "conditions": [{"parameter": "IsShootingFinish", "mode": "if"}]},
+                {"from": "Idle", "to": "Run", "conditions": [{"parameter": "Speed", "mode": "greater", "threshold": 0.5}]},
+                {"from": "Run", "to": "Idle", "conditions": [{"parameter": "Speed", "mode": "less", "threshold": 0.5}]}]}
+
+
+def agent_model():
+    return {"name": "Model", "components": [
+        character("agent", AGENT_BLUE, SKIN, [("Idle", "idle"), ("Run", "run"), ("Cheer", "cheer")], GUN_REFS),
+        agent_animator()]}
+
+
+# "anim" is the enemy's own parameter: 0 idle, 1 running, 2 dead (struck, falls, lies, sinks away). The run's
+# end sets every enemy's "anim" to 0, the fallen ones' too: Dead has no way out, so the dead stay down.
+def enemy_animator():
+    return {"type": "Animator", "parameters": [{"name": "anim", "type": "int"}],
+            "states": [{"name": "Idle"}, {"name": "Run"}, {"name": "Dead", "loop": False}],
+            "defaultState": "Idle",
+            "transitions": [
+                {"from": "Run", "to": "Idle", "conditions": [{"parameter": "anim", "mode": "equals", "threshold": 0}]},
+                {"from": "Idle", "to": "Run", "conditions": [{"parameter": "anim", "mode": "equals", "threshold": 1}]},
+                {"to": "Dead", "conditions": [{"parameter": "anim", "mode": "equals", "threshold": 2}]}]}
+
+
+def enemy_model():
+    return character("enemy", ENEMY_RED, ENEMY_SKIN, [("Idle", "idle"), ("Run", "run"), ("Dead", "dead")],
+                     stride=1.6)
+
+
+# A recruit lies injured ("Injured" set) until an agent reaches it, then gets up (the "Stand" state, which
+# carries the heal behaviour), runs with the crowd and cheers at the finish like any agent.
+def recruit_animator():
+    return {"type": "Animator", "parameters": [{"name": "Injured", "type": "bool"},
+                                               {"name": "IsShootingFinish", "type": "trigger"},
+                                               {"name": "Speed", "type": "float"}],
+            "states": [{"name": "Stand", "behaviours": ["."]}, {"name": "Lying"},
+                       {"name": "Cheer", "length": 1.0, "loop": False}],
+            "defaultState": "Stand",
+            "transitions": [
+                {"from": "Stand", "to": "Lying", "conditions": [{"parameter": "Injured", "mode": "if"}]},
+                {"from": "Lying", "to": "Stand", "conditions": [{"parameter": "Injured", "mode": "ifNot"}]},
+                {"from": "Stand", "to": "Cheer", "conditions": [{"parameter": "IsShootingFinish", "mode": "if"}]}]}
+
+
+def recruit_model():
+    return {"name": "Model", "components": [
+        character("agent", RECRUIT_BLUE, SKIN, [("Stand", "getUp"), ("Lying", "lying"), ("Cheer", "cheer")],
+                  GUN_REFS),
+        recruit_animator(),
+        {"type": "HealAgent", "healFx": "#HealFx"},
+        {"type": "Outline", "color": "#FFFFFF"}]}
 
 
 GUN_TEMPLATES = {"BulletAk": "bullet_ak.json", "BulletBomb": "bullet_bomb.json", "BulletRocket": "bullet_rocket.json",
@@ -117,18 +190,13 @@ write(os.path.join(T, "agent.json"), {
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "Agents", "_dieEffect": "#DieEffect",
          "wepons": [{"name": "ak", "wepons": "Ak"}, {"name": "bomb", "wepons": "Bomb"},
-                    {"name": "rocket", "wepons": "Rocket"}]}],
+                    {"name": "rocket", "wepons": "Rocket"}]},
+        {"type": "GunRecoil"}],
     "children": [
-        {"name": "Model", "components": [
-            mesh("capsule", "#2F80ED", (0.34, 0.4, 0.34), (0, 0.4, 0)),
-            {"type": "Animator", "parameters": [{"name": "IsShootingFinish", "type": "trigger"}],
-             "states": [{"name": "Run"}, {"name": "Cheer", "length": 1.0, "loop": False}],
-             "defaultState": "Run",
-             "transitions": [{"from": "any", "to": "Cheer",
-                              "conditions": [{"parameter": "IsShootingFinish", "mode": "if"}]}]}]},
-        gun("ak", True, 0.6, 3, "#222222", 0.3),
-        gun("bomb", False, 1.2, 3, "#555555", 0.25),
-        gun("rocket", False, 1.0, 4, "#B23A48", 0.4)]})
+        agent_model(),
+        gun("ak", True, 0.6, 3, 0.3),
+        gun("bomb", False, 1.2, 3, 0.25),
+        gun("rocket", False, 1.0, 4, 0.4)]})
 
 # ---------------------------------------------------------------------------------------------- enemy
 write(os.path.join(T, "enemy.json"), {
@@ -143,13 +211,7 @@ write(os.path.join(T, "enemy.json"), {
         # The follower's own speed only times the walk-in from the next node (40 units in half a second), so the
         # first enemies are on the road and under fire within 2.5 s of the start.
         {"type": "EnemyFollower", "speed": 80, "move": True, "smouthRotation": True, "dampping": 8},
-        {"type": "Animator", "parameters": [{"name": "anim", "type": "int"}],
-         "states": [{"name": "Idle"}, {"name": "Run"}, {"name": "Dead", "loop": False}],
-         "defaultState": "Idle",
-         "transitions": [
-             {"to": "Idle", "conditions": [{"parameter": "anim", "mode": "equals", "threshold": 0}]},
-             {"to": "Run", "conditions": [{"parameter": "anim", "mode": "equals", "threshold": 1}]},
-             {"to": "Dead", "conditions": [{"parameter": "anim", "mode": "equals", "threshold": 2}]}]},
+        enemy_animator(),
         ],
     # The body carries the collider, so what a player sees is what bullets hit, and the attack, so an attacker
     # can leave the road even while the root's follower still holds it there (past the finish line).
@@ -160,7 +222,7 @@ write(os.path.join(T, "enemy.json"), {
                       "center": [0, 0.8, 0]}, ENEMY),
             {"type": "Enemy", "_damageToDie": 0.5},
             {"type": "AttackPlayer", "enabled": False, "_attackSpeed": 12},
-            mesh("capsule", "#D63B3B", (0.6, 0.8, 0.6), (0, 0.8, 0))]}]})
+            enemy_model()]}]})
 
 # ---------------------------------------------------------------------------------------------- track
 def obstacle(file, name, health, shape, color, size):
@@ -187,22 +249,13 @@ write(os.path.join(T, "recruit.json"), {
         collider({"type": "CapsuleCollider", "isTrigger": True, "radius": 0.4, "height": 1.0, "center": [0, 0.5, 0]},
                  RECRUIT),
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-        {"type": "Enjured", "isenjured": True}],
+        {"type": "Enjured", "isenjured": True},
+        {"type": "GunRecoil"}],
     "children": [
-        {"name": "Model", "components": [
-            mesh("capsule", "#56CCF2", (0.34, 0.4, 0.34), (0, 0.4, 0)),
-            {"type": "Animator", "parameters": [{"name": "Injured", "type": "bool"},
-                                                {"name": "IsShootingFinish", "type": "trigger"}],
-             "states": [{"name": "Stand", "behaviours": ["."]}, {"name": "Lying"}],
-             "defaultState": "Stand",
-             "transitions": [
-                 {"from": "Stand", "to": "Lying", "conditions": [{"parameter": "Injured", "mode": "if"}]},
-                 {"from": "Lying", "to": "Stand", "conditions": [{"parameter": "Injured", "mode": "ifNot"}]}]},
-            {"type": "HealAgent", "healFx": "#HealFx"},
-            {"type": "Outline", "color": "#FFFFFF"}]},
-        gun("ak", False, 0.6, 3, "#222222", 0.3),
-        gun("bomb", False, 1.2, 3, "#555555", 0.25),
-        gun("rocket", False, 1.0, 4, "#B23A48", 0.4)]})
+        recruit_model(),
+        gun("ak", False, 0.6, 3, 0.3),
+        gun("bomb", False, 1.2, 3, 0.25),
+        gun("rocket", False, 1.0, 4, 0.4)]})
 for name, color in [("ak", "#27AE60"), ("bomb", "#333333"), ("rocket", "#EB5757")]:
     write(os.path.join(T, "pickup_%s.json" % name), {
         "name": "Pickup_" + name, "tag": "Weapon",

@@ -8,6 +8,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/CharacterRenderer.h"
 #include "platform/render/DebugDraw.h"
 #include "platform/render/Font.h"
 #include "platform/render/GL.h"
@@ -203,6 +204,7 @@ struct Renderer::Impl {
   GLuint uiVao = 0, uiVbo = 0, atlas = 0;
   GLuint lineVao = 0, lineVbo = 0;
   Font font;
+  CharacterRenderer characters;
   int width = 1, height = 1;
   std::array<std::vector<Instance>, kBatches> batches;  // (mesh, mirrored)
   std::vector<float> instanceData;
@@ -247,7 +249,7 @@ bool Renderer::Init(std::string& error) {
   m.meshProgram = Link(kMeshVertex, kMeshFragment, error);
   m.uiProgram = m.meshProgram ? Link(kUiVertex, kUiFragment, error) : 0;
   m.lineProgram = m.uiProgram ? Link(kLineVertex, kLineFragment, error) : 0;
-  if (!m.lineProgram) return false;
+  if (!m.lineProgram || !m.characters.Init(Link, kMeshFragment, error)) return false;
   m.uViewProjection = glGetUniformLocation(m.meshProgram, "uViewProjection");
   m.uLightDirection = glGetUniformLocation(m.meshProgram, "uLightDirection");
   m.uLightColor = glGetUniformLocation(m.meshProgram, "uLightColor");
@@ -317,6 +319,7 @@ bool Renderer::Init(std::string& error) {
 
 void Renderer::Shutdown() {
   Impl& m = *_impl;
+  m.characters.Shutdown();
   for (auto& g : m.meshes) {
     glDeleteBuffers(1, &g.vbo);
     glDeleteBuffers(1, &g.ibo);
@@ -429,6 +432,11 @@ void Renderer::Draw(Runtime& runtime) {
     _stats.instances += static_cast<int>(batch.size());
     _stats.triangles += static_cast<int>(batch.size()) * (mesh.indexCount / 3);
   }
+  m.characters.Draw(runtime,
+                    CharacterRenderer::View{m.viewProjection, planes, viewMirrors, lightDir,
+                                            Vec3(lightColor.r, lightColor.g, lightColor.b) * intensity, eye,
+                                            Vec3(sky.r, sky.g, sky.b)},
+                    _stats);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
 
