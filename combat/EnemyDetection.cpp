@@ -53,7 +53,7 @@ void EnemyDetection::DeadEnemy() {
   eng::Transform* root = transform().parent();
   transform().SetParent(nullptr, true);
   isCollided = false;
-  if (_enemyMovement) _enemyMovement->_isntDead = true;
+  if (_enemyMovement) _enemyMovement->Fall();
   if (_enemyFollower) _enemyFollower->SetEnabled(false);
   if (_attackPlayer) _attackPlayer->SetEnabled(false);
   if (_enemySpawner) _enemySpawner->RemoveFromList(root);

@@ -68,11 +68,16 @@ void EnemyMovement::UpdateXOffSet(float offSet) {
   body->SetLocalPosition(eng::Vec3(offSet, p.y, p.z));
 }
 
+void EnemyMovement::Fall() {
+  _isntDead = true;
+  if (_myEnemyAnim) _myEnemyAnim->SetInteger("anim", 2);
+}
+
 void EnemyMovement::Update() {
   const float dt = eng::Time::deltaTime();
   // Without a crowd in the scene the enemy runs on as if it were far behind.
-  const float d = _player ? eng::Distance(transform().position(), _player->position())
-                          : std::numeric_limits<float>::infinity();
+  const float d =
+      _player ? eng::Distance(transform().position(), _player->position()) : std::numeric_limits<float>::infinity();
   auto switchColliderOn = [this] {
     if (transformGetChild1Collider) transformGetChild1Collider->SetEnabled(true);
   };
@@ -110,10 +115,14 @@ void EnemyMovement::Update() {
 
   const GameManager* gm = GameManager::instance;
   if (gm && (gm->isLost || gm->isWon)) {
+    if (!_endSeen) {
+      _endSeen = true;
+      _shotBeforeEnd = _isntDead;
+    }
     _isntDead = true;
     if (_enemyFollower) _enemyFollower->SetEnabled(false);
     if (_attackPlayer) _attackPlayer->SetEnabled(false);
-    setAnim(0);
+    if (!_shotBeforeEnd) setAnim(0);
   }
 }
 
@@ -147,8 +156,9 @@ void EnemyMovement::CheckEnemyLayout(const eng::SceneObject& root, eng::Validati
     else
       placed = detection && &holder == &detection->gameObject();
     if (!placed)
-      v.Error(who + "AttackPlayer must sit on the root with the detection's object as first child, or on the "
-                    "detection's object");
+      v.Error(who +
+              "AttackPlayer must sit on the root with the detection's object as first child, or on the "
+              "detection's object");
     if (attack->enabled()) v.Warning(who + "AttackPlayer should start disabled; the movement enables it in range");
   } else {
     v.Warning(who + "no AttackPlayer: the enemy never attacks");

@@ -29,6 +29,9 @@ class EnemyMovement : public eng::Component {
   void Update() override;
   void OnValidate(eng::Validation& v) override;
 
+  // The enemy was shot or ran into an agent: it stops chasing and falls, even where its movement is off
+  // (past the finish line).
+  void Fall();
   // Sets the body's sideways offset, keeping its height and depth.
   void UpdateXOffSet(float offSet);
   eng::Routine AbleToAttack(float delay);
@@ -51,6 +54,10 @@ class EnemyMovement : public eng::Component {
   float _speed = 0.0f;
   float _distance = 5.0f;
   float _speedAdded = 4.0f;
+  // Whether the run's end found this enemy already shot: the end stands the living ones idle, and a shot one
+  // (the last enemy of a won level falls in the very frame that wins it) must keep falling.
+  bool _endSeen = false;
+  bool _shotBeforeEnd = false;
   eng::Ref<eng::Animator> _myEnemyAnim;
   eng::Ref<EnemyFollower> _enemyFollower;
   eng::Ref<AttackPlayer> _attackPlayer;

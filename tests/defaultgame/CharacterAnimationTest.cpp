@@ -121,7 +121,9 @@ TEST(CharacterTemplates, ASeededLevelIdlesRunsCheersFallsAndRecruits) {
         if (c->Sample().pose == CharacterPoseKind::Dead)
           ++fallen;
         else if (now - firstSeen[c] > 0.1)
-          fault("a shot enemy stands");
+          fault("a shot enemy stands in " +
+                (AnimatorOf(*c) ? AnimatorOf(*c)->currentState() : std::string("no animator")) + " pose " +
+                std::to_string(int(c->Sample().pose)));
         continue;
       }
       const Animator* a = AnimatorOf(*c);
@@ -161,10 +163,12 @@ TEST(CharacterTemplates, ASeededLevelIdlesRunsCheersFallsAndRecruits) {
               fault("an agent over the finish is " + state);
           }
         } else if (moving && now - startedAt > 0.5) {
-          if (state == "Run" && s.pose == CharacterPoseKind::Run && s.stride > 0.5f)
+          // An agent on the inside of a tight bend covers less ground than the crowd: a shorter stride, but
+          // a stride.
+          if (state == "Run" && s.pose == CharacterPoseKind::Run && s.stride > 0.25f)
             ++running;
           else
-            fault("a running agent is " + state);
+            fault("a running agent is " + state + " with stride " + std::to_string(s.stride));
         }
       }
     }
