@@ -10,8 +10,8 @@
 #include "paths/Path.h"
 #include "platform/core/Log.h"
 #include "platform/data/Validation.h"
+#include "platform/scene/Ground.h"
 #include "platform/scene/Runtime.h"
-#include "platform/scene/SceneComponents.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Sky.h"
 #include "platform/scene/Transform.h"
@@ -125,7 +125,7 @@ void Scenery::Clear() {
 }
 
 void Scenery::ApplyTheme(const SceneryTheme& theme) {
-  if (eng::MeshRenderer* g = ground.Get()) g->color = theme.ground;
+  if (eng::Ground* g = ground.Get()) g->color = theme.ground;
   if (eng::Sky* s = sky.Get()) {
     s->topColor = theme.skyTop;
     s->horizonColor = theme.skyHorizon;
@@ -196,7 +196,8 @@ void Scenery::Build() {
       const Vec3 at = middle + right * (side * offset) + forward * shift;
       const Vec2 ground2(at.x, at.z);
       if (!road.Clear(at, radius + margin) || Overlaps(taken, ground2, radius)) continue;
-      eng::SceneObject& o = rt.Instantiate(*prop.prop, Vec3(at.x, 0.0f, at.z), eng::Euler(0.0f, yaw, 0.0f), &transform());
+      eng::SceneObject& o =
+          rt.Instantiate(*prop.prop, Vec3(at.x, 0.0f, at.z), eng::Euler(0.0f, yaw, 0.0f), &transform());
       o.transform().SetLocalScale(o.transform().localScale() * scale);
       _placed.emplace_back(o);
       taken.push_back(Placed{ground2, radius});

@@ -14,7 +14,7 @@
 #include "platform/scene/Ref.h"
 
 namespace eng {
-class MeshRenderer;
+class Ground;
 class SceneObject;
 class Sky;
 }  // namespace eng
@@ -23,10 +23,10 @@ class Path;
 
 class Scenery : public eng::Component {
  public:
-  eng::Ref<Path> route;                      // the level's road path (rebuilt at every reset)
-  eng::Ref<NodeSerialisableObject> graph;    // the road graph whose pieces are laid everywhere
-  eng::Ref<eng::MeshRenderer> ground;        // coloured by the theme
-  eng::Ref<eng::Sky> sky;                    // coloured by the theme
+  eng::Ref<Path> route;                    // the level's road path (rebuilt at every reset)
+  eng::Ref<NodeSerialisableObject> graph;  // the road graph whose pieces are laid everywhere
+  eng::Ref<eng::Ground> ground;            // coloured by the theme
+  eng::Ref<eng::Sky> sky;                  // coloured by the theme
   std::vector<SceneryTheme> themes;
   float roadHalfWidth = 8.4f;   // the road pieces' half width, kerbs included
   float routeHalfWidth = 7.0f;  // the route's own strip (its bends cut the junctions' corners)

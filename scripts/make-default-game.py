@@ -225,8 +225,8 @@ def scenery_templates():
             ("box", "#6D4C41", (0.9, 1.5, 0.1), (0, 0.75, 2.02)),
             ("box", "#8FC1E3", (0.9, 0.8, 0.1), (1.2, 1.8, 2.02)),
             ("box", "#8FC1E3", (0.9, 0.8, 0.1), (-1.2, 1.8, 2.02))]), 3.2),
-        "Tower": (prop("scenery_tower.json", "Tower", [("box", "#B8C4D6", (5, 10, 5), (0, 5, 0))] +
-                       [("box", "#5C7A99", (5.1, 0.5, 5.1), (0, 2 + 2 * k, 0)) for k in range(4)]), 3.7),
+        "Tower": (prop("scenery_tower.json", "Tower", [("box", "#B8C4D6", (4.5, 7.5, 4.5), (0, 3.75, 0))] +
+                       [("box", "#5C7A99", (4.6, 0.45, 4.6), (0, 1.8 + 1.8 * k, 0)) for k in range(3)]), 3.4),
         "Cactus": (prop("scenery_cactus.json", "Cactus", [
             ("cylinder", "#3E8E41", (0.6, 1.3, 0.6), (0, 1.3, 0)),
             ("cylinder", "#3E8E41", (0.35, 0.45, 0.35), (0.6, 1.75, 0)),
@@ -260,12 +260,12 @@ def themes():
         return [{"prop": "#" + n, "weight": w, "radius": SCENERY[n][1]} for n, w in weights]
     # In turn by level: grass, sand, water.
     return [
-        {"name": "grass", "ground": "#79C25A", "skyTop": "#3F86D8", "skyHorizon": "#D3EBF7", "fogStart": 45,
-         "fogEnd": 190, "props": entries([("Tree", 5), ("Bush", 3), ("Rock", 1.5), ("House", 1.5), ("Tower", 0.6)])},
-        {"name": "sand", "ground": "#E9CD8C", "skyTop": "#4E9BE0", "skyHorizon": "#F7E9CF", "fogStart": 45,
-         "fogEnd": 190, "props": entries([("Cactus", 4), ("Rock", 3), ("Dune", 1.5), ("Palm", 1.5)])},
-        {"name": "water", "ground": "#3C9AD6", "skyTop": "#2F78C9", "skyHorizon": "#CDEAF7", "fogStart": 45,
-         "fogEnd": 190, "props": entries([("Islet", 2), ("Rock", 3), ("Buoy", 3)])}]
+        {"name": "grass", "ground": "#79C25A", "skyTop": "#3F86D8", "skyHorizon": "#D3EBF7", "fogStart": 40,
+         "fogEnd": 150, "props": entries([("Tree", 5), ("Bush", 3), ("Rock", 1.5), ("House", 1.5), ("Tower", 0.4)])},
+        {"name": "sand", "ground": "#E9CD8C", "skyTop": "#4E9BE0", "skyHorizon": "#F7E9CF", "fogStart": 40,
+         "fogEnd": 150, "props": entries([("Cactus", 4), ("Rock", 3), ("Dune", 1.5), ("Palm", 1.5)])},
+        {"name": "water", "ground": "#3C9AD6", "skyTop": "#2F78C9", "skyHorizon": "#CDEAF7", "fogStart": 40,
+         "fogEnd": 150, "props": entries([("Islet", 2), ("Rock", 3), ("Buoy", 3)])}]
 
 
 def world_templates():
@@ -273,11 +273,11 @@ def world_templates():
 
 
 def world_object():
-    # The ground lies under the road pieces (their top is at 0) and far beyond the graph, into the fog.
+    # The ground lies under the road pieces (their top is at 0) and reaches the fog's end wherever the camera is.
     return {"name": "World", "children": [
-        {"name": "Ground", "position": [120, -0.15, 120], "components": [mesh("plane", "#79C25A", (1400, 1, 1400))]},
+        {"name": "Ground", "components": [{"type": "Ground", "color": "#79C25A", "height": -0.15}]},
         {"name": "Sky", "components": [{"type": "Sky", "topColor": "#3F86D8", "horizonColor": "#D3EBF7",
-                                        "fogStart": 45, "fogEnd": 190, "fogMax": 1}]},
+                                        "fogStart": 40, "fogEnd": 150, "fogMax": 1}]},
         {"name": "Scenery", "components": [
             {"type": "Scenery", "route": "/Level/Route", "graph": "/Level/Graph", "ground": "/World/Ground",
              "sky": "/World/Sky", "themes": themes(), "roadHalfWidth": 8.4, "routeHalfWidth": 7, "margin": 1,

@@ -11,11 +11,13 @@
 #include "platform/render/DebugDraw.h"
 #include "platform/render/Font.h"
 #include "platform/render/GL.h"
+#include "platform/render/GroundPass.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/ShadowPass.h"
 #include "platform/render/SkyPass.h"
 #include "platform/scene/CameraProjection.h"
+#include "platform/scene/Ground.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneComponents.h"
 #include "platform/scene/Sky.h"
@@ -26,6 +28,8 @@ namespace eng {
 
 namespace {
 
+// Light and fog are worked out at the corners: the meshes are small or flat, so a pixel only copies its
+// corners' blend, and most of the screen (the road, the ground) costs next to nothing to fill.
 const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -35,37 +39,29 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, most
 out vec4 vColor;
-out vec3 vWorld;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(model) * aNormal;
-  vColor = aColor;
+  vec3 n = normalize(mat3(model) * aNormal);
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+  vec3 lit = aColor.rgb * (0.45 + 0.65 * diffuse * uLightColor);
+  float fog = clamp((distance(world.xyz, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, uFog.z);
+  vColor = vec4(mix(lit, uFogColor, fog), aColor.a);
   gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
-in vec3 vNormal;
 in vec4 vColor;
-in vec3 vWorld;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, end, most
 out vec4 outColor;
-void main() {
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, -uLightDirection), 0.0);
-  vec3 lit = vColor.rgb * (0.45 + 0.65 * diffuse * uLightColor);
-  float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, uFog.z);
-  outColor = vec4(mix(lit, uFogColor, fog), vColor.a);
-}
+void main() { outColor = vColor; }
 )";
 
 const char* kUiVertex = R"(#version 300 es
@@ -171,6 +167,7 @@ struct Renderer::Impl {
   GLuint lineVao = 0, lineVbo = 0;
   Font font;
   SkyPass sky;
+  GroundPass ground;
   ShadowPass shadows;
   int width = 1, height = 1;
   std::array<std::vector<Instance>, kBatches> batches;  // (mesh, mirrored)
@@ -216,7 +213,7 @@ bool Renderer::Init(std::string& error) {
   m.meshProgram = LinkProgram(kMeshVertex, kMeshFragment, error);
   m.uiProgram = m.meshProgram ? LinkProgram(kUiVertex, kUiFragment, error) : 0;
   m.lineProgram = m.uiProgram ? LinkProgram(kLineVertex, kLineFragment, error) : 0;
-  if (!m.lineProgram || !m.sky.Init(error) || !m.shadows.Init(error)) return false;
+  if (!m.lineProgram || !m.sky.Init(error) || !m.ground.Init(error) || !m.shadows.Init(error)) return false;
   m.uViewProjection = glGetUniformLocation(m.meshProgram, "uViewProjection");
   m.uLightDirection = glGetUniformLocation(m.meshProgram, "uLightDirection");
   m.uLightColor = glGetUniformLocation(m.meshProgram, "uLightColor");
@@ -303,6 +300,7 @@ void Renderer::Shutdown() {
   glDeleteProgram(m.uiProgram);
   glDeleteProgram(m.lineProgram);
   m.sky.Shutdown();
+  m.ground.Shutdown();
   m.shadows.Shutdown();
   m.meshProgram = m.uiProgram = m.lineProgram = 0;
 }
@@ -358,11 +356,12 @@ void Renderer::Draw(Runtime& runtime) {
     const float radius = BoundingRadius(r->mesh) * stretch;
     bool inside = true;
     for (const Vec4& p : planes) inside = inside && Dot(Vec3(p), centre) + p.w >= -radius;
-    if (!inside) {
+    const float depth = Dot(Vec3(planes[4]), centre) + planes[4].w;  // from the near plane
+    // Wholly past the end of a full fog, a mesh has the horizon's colour, as the sky behind it does.
+    if (!inside || (look.fogMax >= 1.0f && depth - radius > look.fogEnd)) {
       ++_stats.culled;
       continue;
     }
-    const float depth = Dot(Vec3(planes[4]), centre) + planes[4].w;  // from the near plane
     const bool round = r->mesh == MeshShape::Sphere || r->mesh == MeshShape::Capsule || r->mesh == MeshShape::Cylinder;
     const bool coarse = round && depth > 0.0f && radius * pixelsAtUnitDepth < kCoarseBelowPixels * depth;
     const bool mirrored = (glm::determinant(glm::mat3(model)) < 0.0f) != viewMirrors;
@@ -404,6 +403,12 @@ void Renderer::Draw(Runtime& runtime) {
   }
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
+  const Color light{lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity, 1.0f};
+  if (const int ground =
+          m.ground.Draw(runtime.FindObjectOfType<Ground>(), lightDir, light, m.viewProjection, eye, look)) {
+    ++_stats.drawCalls;
+    _stats.triangles += ground;
+  }
   if (const int shadows = m.shadows.Draw(runtime, m.viewProjection, planes, eye, look, _stats.culled)) {
     ++_stats.drawCalls;
     _stats.instances += shadows;

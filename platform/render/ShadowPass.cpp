@@ -90,8 +90,8 @@ void ShadowPass::Shutdown() {
   _corners = _instances = _vao = _program = 0;
 }
 
-int ShadowPass::Draw(Runtime& runtime, const Mat4& viewProjection, const std::array<Vec4, 6>& planes,
-                     const Vec3& eye, const SkyLook& look, int& culled) {
+int ShadowPass::Draw(Runtime& runtime, const Mat4& viewProjection, const std::array<Vec4, 6>& planes, const Vec3& eye,
+                     const SkyLook& look, int& culled) {
   _data.clear();
   for (const BlobShadow* s : runtime.FindObjectsOfType<BlobShadow>()) {
     if (!s->enabled() || s->opacity <= 0.0f) continue;
@@ -100,7 +100,7 @@ int ShadowPass::Draw(Runtime& runtime, const Mat4& viewProjection, const std::ar
     const float radius = s->radius * std::max(std::abs(scale.x), std::abs(scale.z));
     if (!(radius > 0.0f)) continue;
     const Vec3 centre = t.position() + Vec3(0.0f, kLift, 0.0f);
-    bool inside = true;
+    bool inside = !(look.fogMax >= 1.0f && Magnitude(centre - eye) - radius > look.fogEnd);
     for (const Vec4& p : planes) inside = inside && Dot(Vec3(p), centre) + p.w >= -radius;
     if (!inside) {
       ++culled;

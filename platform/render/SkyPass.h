@@ -1,8 +1,8 @@
 #pragma once
-// The sky behind everything: drawn after the opaque meshes at the far plane, so only the pixels nothing
-// covers pay for it. Each pixel's colour comes from how far above the horizon its view ray points, so the
-// gradient stays level however the camera pitches. The fog of the meshes uses the same horizon colour,
-// and far things melt into the sky.
+// The sky behind everything: drawn after the opaque meshes at the far plane and only above the horizon, so
+// only the pixels of sky that nothing covers pay for it. Each pixel's colour comes from how far above the horizon its
+// view ray points, so the gradient stays level however the camera pitches. The fog of the meshes uses the same horizon
+// colour, and far things melt into the sky.
 #include <string>
 
 #include "platform/core/Color.h"
@@ -34,7 +34,7 @@ class SkyPass {
 
  private:
   GLuint _program = 0, _vao = 0;
-  GLint _uInverse = -1, _uEye = -1, _uTop = -1, _uHorizon = -1;
+  GLint _uInverse = -1, _uEye = -1, _uTop = -1, _uHorizon = -1, _uBottom = -1;
 };
 
 }  // namespace eng

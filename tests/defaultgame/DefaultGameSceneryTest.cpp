@@ -14,6 +14,7 @@
 #include "paths/Path.h"
 #include "platform/core/Random.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/scene/Ground.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneComponents.h"
 #include "platform/scene/SceneObject.h"
@@ -147,14 +148,14 @@ TEST_F(DefaultGameScenery, SameLevelGivesTheSameSceneryAndAResetRebuildsIt) {
   Load(7);
   const uint32_t first = scenery->checksum();
   const std::vector<Vec3> positions = Positions();
-  const Color ground = rt().Find("/World/Ground")->GetComponent<MeshRenderer>()->color;
+  const Color ground = rt().FindObjectOfType<Ground>()->color;
   const Color horizon = rt().FindObjectOfType<Sky>()->horizonColor;
   std::vector<Ref<SceneObject>> old = scenery->placed();
 
   NextLevel();
   EXPECT_NE(scenery->checksum(), first);
   EXPECT_EQ(scenery->themeIndex(), 1);
-  EXPECT_FALSE(rt().Find("/World/Ground")->GetComponent<MeshRenderer>()->color == ground) << "the ground follows the theme";
+  EXPECT_FALSE(rt().FindObjectOfType<Ground>()->color == ground) << "the ground follows the theme";
   EXPECT_FALSE(rt().FindObjectOfType<Sky>()->horizonColor == horizon) << "the sky follows the theme";
   for (const auto& ref : old) EXPECT_FALSE(ref) << "a prop of the last level is left";
   // Only this build's props hang under the scenery.
