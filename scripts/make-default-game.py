@@ -224,6 +224,145 @@ write(os.path.join(T, "enemy.json"), {
             {"type": "AttackPlayer", "enabled": False, "_attackSpeed": 12},
             enemy_model()]}]})
 
+# ---------------------------------------------------------------------------------------------- world
+# The world around the road: markings on the road pieces, the finish gate, the ground, the sky and fog, the
+# props that stand beside the road by theme, and the soft shadows under the characters.
+def road_markings():
+    # A dashed centre line and solid edge lines inside the kerbs, a hair above the asphalt.
+    return [{"name": "Line", "components": [mesh("box", "#F2F2F2", (0.25, 0.02, 4), (0, 0.01, 0))]},
+            {"name": "LaneLeft", "components": [mesh("box", "#F2F2F2", (0.22, 0.02, 10), (-7.3, 0.01, 0))]},
+            {"name": "LaneRight", "components": [mesh("box", "#F2F2F2", (0.22, 0.02, 10), (7.3, 0.01, 0))]}]
+
+
+def finish_gate(z):
+    # An arch over the road at the finish line: red pillars outside the kerbs, a chequered banner high enough
+    # to show over the crowd from far down the road, and a chequered line on the road under it.
+    white, black, red = "#FAFAFA", "#222222", "#E84A3C"
+    squares = []
+    for row in range(2):
+        for i in range(10):
+            squares.append({"name": "Banner%d_%d" % (row, i), "components": [
+                mesh("box", white if (i + row) % 2 else black, (1.94, 0.9, 0.3), (-8.73 + 1.94 * i, 6.25 + 0.9 * row, z))]})
+    for row in range(2):
+        for i in range(8):
+            squares.append({"name": "Line%d_%d" % (row, i), "components": [
+                mesh("box", white if (i + row) % 2 else black, (2, 0.03, 0.6), (-7 + 2 * i, 0.02, z - 0.3 + 0.6 * row))]})
+    return [{"name": "Gate", "components": [
+        mesh("cylinder", red, (0.9, 3.85, 0.9), (-9.7, 3.85, z))],
+        "children": [{"name": "PillarRight", "components": [mesh("cylinder", red, (0.9, 3.85, 0.9), (9.7, 3.85, z))]},
+                     {"name": "Beam", "components": [mesh("box", red, (20.3, 0.35, 0.45), (0, 7.9, z))]}] + squares}]
+
+
+def prop(file, name, parts):
+    # A prop template: its meshes as children of an empty root standing on the ground at its middle. A part is
+    # (shape, colour, size, centre) or (shape, colour, size, centre, rotation).
+    children = []
+    for i, part in enumerate(parts):
+        child = {"name": "Part%d" % i, "components": [mesh(part[0], part[1], part[2], part[3])]}
+        if len(part) > 4:
+            child["rotation"] = list(part[4])
+        children.append(child)
+    write(os.path.join(T, file), {"name": name, "children": children})
+    return file
+
+
+def scenery_templates():
+    # name -> (template file, footprint radius at scale 1)
+    trunk, leaves, light_leaves = "#8B5E3C", "#3FA34D", "#5CC062"
+    props = {
+        "Tree": (prop("scenery_tree.json", "Tree", [
+            ("cylinder", trunk, (0.5, 0.7, 0.5), (0, 0.7, 0)),
+            ("sphere", leaves, (2.6, 2.4, 2.6), (0, 2.5, 0)),
+            ("sphere", light_leaves, (1.7, 1.6, 1.7), (0.45, 3.4, 0.2))]), 1.4),
+        "Bush": (prop("scenery_bush.json", "Bush", [
+            ("sphere", "#4C9A3F", (1.7, 1.1, 1.7), (0, 0.45, 0)),
+            ("sphere", "#63B354", (1.0, 0.8, 1.0), (0.5, 0.7, 0.3))]), 0.9),
+        "Rock": (prop("scenery_rock.json", "Rock", [
+            ("sphere", "#8E9196", (1.9, 1.2, 1.6), (0, 0.3, 0)),
+            ("sphere", "#A7AAAF", (0.9, 0.7, 0.8), (0.8, 0.2, 0.35))]), 1.3),
+        "House": (prop("scenery_house.json", "House", [
+            ("box", "#F2E6D0", (4, 3, 4), (0, 1.5, 0)),
+            ("ramp", "#C0504D", (4.4, 1.6, 2.3), (0, 3.8, -1.15)),
+            ("ramp", "#C0504D", (4.4, 1.6, 2.3), (0, 3.8, -1.15), (0, 180, 0)),
+            ("box", "#6D4C41", (0.9, 1.5, 0.1), (0, 0.75, 2.02)),
+            ("box", "#8FC1E3", (0.9, 0.8, 0.1), (1.2, 1.8, 2.02)),
+            ("box", "#8FC1E3", (0.9, 0.8, 0.1), (-1.2, 1.8, 2.02))]), 3.2),
+        "Tower": (prop("scenery_tower.json", "Tower", [("box", "#B8C4D6", (4.5, 7.5, 4.5), (0, 3.75, 0))] +
+                       [("box", "#5C7A99", (4.6, 0.45, 4.6), (0, 1.8 + 1.8 * k, 0)) for k in range(3)]), 3.4),
+        "Cactus": (prop("scenery_cactus.json", "Cactus", [
+            ("cylinder", "#3E8E41", (0.6, 1.3, 0.6), (0, 1.3, 0)),
+            ("cylinder", "#3E8E41", (0.35, 0.45, 0.35), (0.6, 1.75, 0)),
+            ("box", "#3E8E41", (0.5, 0.3, 0.3), (0.4, 1.3, 0)),
+            ("cylinder", "#46A04A", (0.3, 0.4, 0.3), (-0.55, 2.1, 0)),
+            ("box", "#46A04A", (0.45, 0.26, 0.26), (-0.35, 1.75, 0))]), 0.9),
+        "Dune": (prop("scenery_dune.json", "Dune", [("sphere", "#DDB866", (7, 1.8, 5), (0, 0, 0))]), 3.6),
+        "Palm": (prop("scenery_palm.json", "Palm", [
+            ("cylinder", "#9C7A4E", (0.35, 2.1, 0.35), (0, 2.1, 0)),
+            ("sphere", "#3DAA55", (3.2, 0.5, 1.2), (0, 4.2, 0)),
+            ("sphere", "#3DAA55", (1.2, 0.5, 3.2), (0, 4.25, 0)),
+            ("sphere", "#7A5230", (0.5, 0.5, 0.5), (0, 4.0, 0.3))]), 1.7),
+        "Buoy": (prop("scenery_buoy.json", "Buoy", [
+            ("cylinder", "#E84A3C", (0.8, 0.35, 0.8), (0, 0.2, 0)),
+            ("cylinder", "#FAFAFA", (0.5, 0.3, 0.5), (0, 0.85, 0)),
+            ("sphere", "#FFE066", (0.35, 0.35, 0.35), (0, 1.35, 0))]), 0.6),
+        "Islet": (prop("scenery_islet.json", "Islet", [
+            ("sphere", "#E8D29A", (6, 1.2, 5), (0, -0.1, 0)),
+            ("cylinder", "#9C7A4E", (0.3, 1.6, 0.3), (0.8, 1.9, 0.3)),
+            ("sphere", "#3DAA55", (2.6, 0.45, 1.0), (0.8, 3.5, 0.3)),
+            ("sphere", "#3DAA55", (1.0, 0.45, 2.6), (0.8, 3.55, 0.3))]), 3.2),
+    }
+    return props
+
+
+SCENERY = scenery_templates()
+
+
+def themes():
+    def entries(weights):
+        return [{"prop": "#" + n, "weight": w, "radius": SCENERY[n][1]} for n, w in weights]
+    # In turn by level: grass, sand, water.
+    return [
+        {"name": "grass", "ground": "#79C25A", "skyTop": "#3F86D8", "skyHorizon": "#D3EBF7", "fogStart": 40,
+         "fogEnd": 150, "props": entries([("Tree", 5), ("Bush", 3), ("Rock", 1.5), ("House", 1.5), ("Tower", 0.4)])},
+        {"name": "sand", "ground": "#E9CD8C", "skyTop": "#4E9BE0", "skyHorizon": "#F7E9CF", "fogStart": 40,
+         "fogEnd": 150, "props": entries([("Cactus", 4), ("Rock", 3), ("Dune", 1.5), ("Palm", 1.5)])},
+        {"name": "water", "ground": "#3C9AD6", "skyTop": "#2F78C9", "skyHorizon": "#CDEAF7", "fogStart": 40,
+         "fogEnd": 150, "props": entries([("Islet", 2), ("Rock", 3), ("Buoy", 3)])}]
+
+
+def world_templates():
+    return {n: "../templates/" + f for n, (f, _) in SCENERY.items()}
+
+
+def world_object():
+    # The ground lies under the road pieces (their top is at 0) and reaches the fog's end wherever the camera is.
+    return {"name": "World", "children": [
+        {"name": "Ground", "components": [{"type": "Ground", "color": "#79C25A", "height": -0.15}]},
+        {"name": "Sky", "components": [{"type": "Sky", "topColor": "#3F86D8", "horizonColor": "#D3EBF7",
+                                        "fogStart": 40, "fogEnd": 150, "fogMax": 1}]},
+        {"name": "Scenery", "components": [
+            {"type": "Scenery", "route": "/Level/Route", "graph": "/Level/Graph", "ground": "/World/Ground",
+             "sky": "/World/Sky", "themes": themes(), "roadHalfWidth": 8.4, "routeHalfWidth": 7, "margin": 1,
+             "farthest": 60, "spacing": 5, "perRow": 3, "maxProps": 600}]}]}
+
+
+def add_blob_shadows():
+    # A soft shadow under every character, added to the templates as they stand (whoever makes their meshes):
+    # on the root of agents and recruits, on the body of enemies (it leaves the root's line when it attacks).
+    for file, body, radius in [("agent.json", None, 0.38), ("recruit.json", None, 0.45), ("enemy.json", "Enemy", 0.5)]:
+        path = os.path.join(T, file)
+        with open(path) as f:
+            data = json.load(f)
+        holder = data
+        for child in data.get("children", []):
+            if body and child.get("name") == body:
+                holder = child
+        components = holder.setdefault("components", [])
+        if not any(c.get("type") == "BlobShadow" for c in components):
+            components.append({"type": "BlobShadow", "radius": radius, "opacity": 0.38})
+        write(path, data)
+
+
 # ---------------------------------------------------------------------------------------------- track
 def obstacle(file, name, health, shape, color, size):
     # The trigger is the shape's own box, standing on the road, so what the crowd sees is what it hits.
@@ -277,9 +416,8 @@ write(os.path.join(T, "wall.json"), {
         # every pursuer that reaches the end of the road must touch it and turn on the agents lined up there.
         {"name": "Finish", "tag": "Finish", "position": [0, 0, -1],
          "components": [collider({"type": "BoxCollider", "isTrigger": True, "size": [18, 3, 12], "center": [0, 1.5, 0]},
-                                 FINISH),
-                        mesh("box", "#FFFFFF", (16, 0.05, 1.2), (0, 0.03, 0))],
-         "children": [{"name": "Anchor", "position": [-2, 0, 9]}]}]})
+                                 FINISH)],
+         "children": [{"name": "Anchor", "position": [-2, 0, 9]}]}] + finish_gate(-1)})
 write(os.path.join(T, "junction.json"), {
     "name": "Junction",
     # A hair above the road pieces that run into it, so the two surfaces do not fight over the same depth.
@@ -291,9 +429,8 @@ write(os.path.join(T, "junction.json"), {
         {"name": "Down", "components": [mesh("box", "#E0E0E0", (16, 0.5, 0.4), (0, 0.25, -8.2))]}]})
 write(os.path.join(T, "road.json"), {
     "name": "RoadPiece",
-    "components": [mesh("box", "#5A5F66", (16, 0.2, 10), (0, -0.1, 0))],
-    "children": [
-        {"name": "Line", "components": [mesh("box", "#F2F2F2", (0.25, 0.02, 4), (0, 0.01, 0))]},
+    "components": [mesh("box", "#4E535B", (16, 0.2, 10), (0, -0.1, 0))],
+    "children": road_markings() + [
         {"name": "EdgeLeft", "components": [mesh("box", "#E0E0E0", (0.4, 0.5, 10), (-8.2, 0.25, 0))]},
         {"name": "EdgeRight", "components": [mesh("box", "#E0E0E0", (0.4, 0.5, 10), (8.2, 0.25, 0))]}]})
 write(os.path.join(T, "node.json"), {"name": "node", "components": [{"type": "Game.Traffic.Node"}]})
@@ -505,7 +642,7 @@ scene = {
         "Recruit": "../templates/recruit.json", "Obstacle": "../templates/obstacle.json",
         "Spikes": "../templates/obstacle_spikes.json", "PickupAk": "../templates/pickup_ak.json",
         "PickupBomb": "../templates/pickup_bomb.json", "PickupRocket": "../templates/pickup_rocket.json",
-        "ScorePopup": "../templates/popup_score.json"},
+        "ScorePopup": "../templates/popup_score.json", **world_templates()},
     "objects": [
         {"name": "Audio", "components": [{"type": "AudioManager", "mixerGroup": "sfx", "sounds": SOUNDS}]},
         # Shakes whichever camera is live when an agent dies, with the registry's "agentLost" sound.
@@ -559,6 +696,7 @@ scene = {
                  "obsticaleYoffset": 0, "enjuredOfset": 0, "roadWidth": 5.5, "_wall": "#Wall",
                  "_enjured": "#Recruit", "_weapons": ["#PickupAk", "#PickupBomb", "#PickupRocket"],
                  "_obsticale": ["#Obstacle", "#Spikes"]}]}]},
+        world_object(),
         canvas]}
 
 # ---------------------------------------------------------------------------------------------- challenge
@@ -595,4 +733,5 @@ def challenge_objects():
 scene["objects"].insert(0, challenge_objects())
 
 write(os.path.join(ROOT, "scenes", "Game.json"), scene)
+add_blob_shadows()
 print("wrote", os.path.join(ROOT, "scenes", "Game.json"))

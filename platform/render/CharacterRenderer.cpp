@@ -7,6 +7,7 @@
 #include "platform/render/CharacterPose.h"
 #include "platform/render/GL.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ShaderProgram.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
@@ -35,9 +36,12 @@ uniform vec3 uShoulder;  // the right one
 uniform vec3 uHip;       // the right one
 uniform vec3 uNeck;
 uniform vec2 uBuild;     // waist height, the right arm's swing as the guns are modelled
-out vec3 vNormal;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, most
 out vec4 vColor;
-out vec3 vWorld;
 
 vec3 Swing(vec3 v, float a) {
   float c = cos(a), s = sin(a);
@@ -66,9 +70,8 @@ vec3 Palette(int material) {
 
 void main() {
   int limb = int(aPart.x + 0.5);
-  vColor = vec4(Palette(int(aPart.y + 0.5)), aColor.a);
-  vNormal = vec3(0.0, 1.0, 0.0);
-  vWorld = vec3(0.0);
+  vec3 colour = Palette(int(aPart.y + 0.5));
+  vColor = vec4(colour, aColor.a);
   if (limb >= 6 && limb - 5 != int(aLegs.z + 0.5)) {
     gl_Position = vec4(0.0, 0.0, 2.0, 1.0);  // a gun not shown: beyond the far plane, clipped
     return;
@@ -87,8 +90,10 @@ void main() {
 
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(p, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(model) * n;
+  float diffuse = max(dot(normalize(mat3(model) * n), -uLightDirection), 0.0);
+  vec3 lit = colour * (0.45 + 0.65 * diffuse * uLightColor);
+  float fog = clamp((distance(world.xyz, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, uFog.z);
+  vColor = vec4(mix(lit, uFogColor, fog), aColor.a);
   gl_Position = uViewProjection * world;
 }
 )";
@@ -97,14 +102,15 @@ constexpr size_t kInstanceFloats = 36;  // model (16), clothes, skin, body, arms
 
 }  // namespace
 
-bool CharacterRenderer::Init(LinkProgram link, const char* fragmentSource, std::string& error) {
-  _program = link(kCharacterVertex, fragmentSource, error);
+bool CharacterRenderer::Init(const char* fragmentSource, std::string& error) {
+  _program = LinkProgram(kCharacterVertex, fragmentSource, error);
   if (!_program) return false;
   _uViewProjection = glGetUniformLocation(_program, "uViewProjection");
   _uLightDirection = glGetUniformLocation(_program, "uLightDirection");
   _uLightColor = glGetUniformLocation(_program, "uLightColor");
   _uCameraPosition = glGetUniformLocation(_program, "uCameraPosition");
   _uFogColor = glGetUniformLocation(_program, "uFogColor");
+  _uFog = glGetUniformLocation(_program, "uFog");
   _uShoulder = glGetUniformLocation(_program, "uShoulder");
   _uHip = glGetUniformLocation(_program, "uHip");
   _uNeck = glGetUniformLocation(_program, "uNeck");
@@ -216,6 +222,7 @@ void CharacterRenderer::Draw(Runtime& runtime, const View& view, RenderStats& st
       glUniform3f(_uLightColor, view.lightColor.x, view.lightColor.y, view.lightColor.z);
       glUniform3f(_uCameraPosition, view.eye.x, view.eye.y, view.eye.z);
       glUniform3f(_uFogColor, view.fogColor.x, view.fogColor.y, view.fogColor.z);
+      glUniform3f(_uFog, view.fog.x, view.fog.y, view.fog.z);
       bound = true;
     }
     const CharacterJoints& j = f.joints;

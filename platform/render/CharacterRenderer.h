@@ -2,7 +2,7 @@
 // Draws every CharacterModel of the running scenes: one instanced call per build (and facing). Each figure's
 // joint angles are worked out once per frame on the CPU (CharacterPose.h) and sent with its instance; the
 // vertex shader turns every limb by them, so a crowd costs what one mesh batch costs. Lit and fogged by the
-// same fragment shader as the other meshes.
+// same rule as the other meshes: at the corners.
 #include <array>
 #include <string>
 #include <vector>
@@ -18,9 +18,6 @@ struct RenderStats;
 
 class CharacterRenderer {
  public:
-  // Links a program from vertex and fragment sources: 0 and a message when it fails.
-  using LinkProgram = unsigned (*)(const char* vertexSource, const char* fragmentSource, std::string& error);
-
   // What the frame's mesh pass already worked out.
   struct View {
     Mat4 viewProjection{1.0f};
@@ -30,9 +27,11 @@ class CharacterRenderer {
     Vec3 lightColor{1.0f};  // intensity included
     Vec3 eye{0.0f};
     Vec3 fogColor{0.0f};
+    Vec3 fog{40.0f, 150.0f, 0.0f};  // start, end, most
   };
 
-  bool Init(LinkProgram link, const char* fragmentSource, std::string& error);
+  // The fragment shader is the mesh pass's, which takes the colour lit and fogged at the corners.
+  bool Init(const char* fragmentSource, std::string& error);
   void Shutdown();
   // With depth test and back-face culling on, like the mesh pass.
   void Draw(Runtime& runtime, const View& view, RenderStats& stats);
@@ -45,7 +44,8 @@ class CharacterRenderer {
     CharacterJoints joints;
   };
   unsigned _program = 0;
-  int _uViewProjection = -1, _uLightDirection = -1, _uLightColor = -1, _uCameraPosition = -1, _uFogColor = -1;
+  int _uViewProjection = -1, _uLightDirection = -1, _uLightColor = -1, _uCameraPosition = -1, _uFogColor = -1,
+      _uFog = -1;
   int _uShoulder = -1, _uHip = -1, _uNeck = -1, _uBuild = -1;
   unsigned _instanceBuffer = 0;
   std::array<Figure, kCharacterBuilds> _figures;

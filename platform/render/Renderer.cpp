@@ -12,10 +12,16 @@
 #include "platform/render/DebugDraw.h"
 #include "platform/render/Font.h"
 #include "platform/render/GL.h"
+#include "platform/render/GroundPass.h"
 #include "platform/render/MeshBuilder.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/render/ShadowPass.h"
+#include "platform/render/SkyPass.h"
 #include "platform/scene/CameraProjection.h"
+#include "platform/scene/Ground.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneComponents.h"
+#include "platform/scene/Sky.h"
 #include "platform/ui/UiElements.h"
 #include "platform/ui/UiLayout.h"
 
@@ -23,6 +29,8 @@ namespace eng {
 
 namespace {
 
+// Light and fog are worked out at the corners: the meshes are small or flat, so a pixel only copies its
+// corners' blend, and most of the screen (the road, the ground) costs next to nothing to fill.
 const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -32,36 +40,29 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, most
 out vec4 vColor;
-out vec3 vWorld;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(model) * aNormal;
-  vColor = aColor;
+  vec3 n = normalize(mat3(model) * aNormal);
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+  vec3 lit = aColor.rgb * (0.45 + 0.65 * diffuse * uLightColor);
+  float fog = clamp((distance(world.xyz, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, uFog.z);
+  vColor = vec4(mix(lit, uFogColor, fog), aColor.a);
   gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
-in vec3 vNormal;
 in vec4 vColor;
-in vec3 vWorld;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
 out vec4 outColor;
-void main() {
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, -uLightDirection), 0.0);
-  vec3 lit = vColor.rgb * (0.45 + 0.65 * diffuse * uLightColor);
-  float fog = clamp((distance(vWorld, uCameraPosition) - 40.0) / 80.0, 0.0, 0.85);
-  outColor = vec4(mix(lit, uFogColor, fog), vColor.a);
-}
+void main() { outColor = vColor; }
 )";
 
 const char* kUiVertex = R"(#version 300 es
@@ -106,44 +107,6 @@ in vec4 vColor;
 out vec4 outColor;
 void main() { outColor = vColor; }
 )";
-
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader did not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-  if (!v) return 0;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-  if (!f) return 0;
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("shader did not link: ") + log;
-    return 0;
-  }
-  return p;
-}
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -197,7 +160,7 @@ void FloatAttribute(GLuint index, GLint components, size_t stride, size_t offset
 
 struct Renderer::Impl {
   GLuint meshProgram = 0, uiProgram = 0, lineProgram = 0;
-  GLint uViewProjection = -1, uLightDirection = -1, uLightColor = -1, uCameraPosition = -1, uFogColor = -1;
+  GLint uViewProjection = -1, uLightDirection = -1, uLightColor = -1, uCameraPosition = -1, uFogColor = -1, uFog = -1;
   GLint uScreen = -1, uAtlas = -1, uLineViewProjection = -1;
   std::array<GpuMesh, kMeshes> meshes;
   GLuint instanceBuffer = 0;
@@ -205,6 +168,9 @@ struct Renderer::Impl {
   GLuint lineVao = 0, lineVbo = 0;
   Font font;
   CharacterRenderer characters;
+  SkyPass sky;
+  GroundPass ground;
+  ShadowPass shadows;
   int width = 1, height = 1;
   std::array<std::vector<Instance>, kBatches> batches;  // (mesh, mirrored)
   std::vector<float> instanceData;
@@ -246,15 +212,18 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init(std::string& error) {
   Impl& m = *_impl;
-  m.meshProgram = Link(kMeshVertex, kMeshFragment, error);
-  m.uiProgram = m.meshProgram ? Link(kUiVertex, kUiFragment, error) : 0;
-  m.lineProgram = m.uiProgram ? Link(kLineVertex, kLineFragment, error) : 0;
-  if (!m.lineProgram || !m.characters.Init(Link, kMeshFragment, error)) return false;
+  m.meshProgram = LinkProgram(kMeshVertex, kMeshFragment, error);
+  m.uiProgram = m.meshProgram ? LinkProgram(kUiVertex, kUiFragment, error) : 0;
+  m.lineProgram = m.uiProgram ? LinkProgram(kLineVertex, kLineFragment, error) : 0;
+  if (!m.lineProgram || !m.characters.Init(kMeshFragment, error) || !m.sky.Init(error) || !m.ground.Init(error) ||
+      !m.shadows.Init(error))
+    return false;
   m.uViewProjection = glGetUniformLocation(m.meshProgram, "uViewProjection");
   m.uLightDirection = glGetUniformLocation(m.meshProgram, "uLightDirection");
   m.uLightColor = glGetUniformLocation(m.meshProgram, "uLightColor");
   m.uCameraPosition = glGetUniformLocation(m.meshProgram, "uCameraPosition");
   m.uFogColor = glGetUniformLocation(m.meshProgram, "uFogColor");
+  m.uFog = glGetUniformLocation(m.meshProgram, "uFog");
   m.uScreen = glGetUniformLocation(m.uiProgram, "uScreen");
   m.uAtlas = glGetUniformLocation(m.uiProgram, "uAtlas");
   m.uLineViewProjection = glGetUniformLocation(m.lineProgram, "uViewProjection");
@@ -335,6 +304,9 @@ void Renderer::Shutdown() {
   glDeleteProgram(m.meshProgram);
   glDeleteProgram(m.uiProgram);
   glDeleteProgram(m.lineProgram);
+  m.sky.Shutdown();
+  m.ground.Shutdown();
+  m.shadows.Shutdown();
   m.meshProgram = m.uiProgram = m.lineProgram = 0;
 }
 
@@ -348,8 +320,8 @@ void Renderer::NewFrame(int width, int height, float dt) {
 void Renderer::Draw(Runtime& runtime) {
   Impl& m = *_impl;
   glViewport(0, 0, m.width, m.height);
-  const Color sky{0.53f, 0.74f, 0.93f, 1.0f};
-  glClearColor(sky.r, sky.g, sky.b, 1.0f);
+  const SkyLook look = SkyLook::Of(runtime.FindObjectOfType<Sky>());
+  glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   // Camera: the pose world-anchored UI projects with too, so labels stay on what they mark.
@@ -389,11 +361,12 @@ void Renderer::Draw(Runtime& runtime) {
     const float radius = BoundingRadius(r->mesh) * stretch;
     bool inside = true;
     for (const Vec4& p : planes) inside = inside && Dot(Vec3(p), centre) + p.w >= -radius;
-    if (!inside) {
+    const float depth = Dot(Vec3(planes[4]), centre) + planes[4].w;  // from the near plane
+    // Wholly past the end of a full fog, a mesh has the horizon's colour, as the sky behind it does.
+    if (!inside || (look.fogMax >= 1.0f && depth - radius > look.fogEnd)) {
       ++_stats.culled;
       continue;
     }
-    const float depth = Dot(Vec3(planes[4]), centre) + planes[4].w;  // from the near plane
     const bool round = r->mesh == MeshShape::Sphere || r->mesh == MeshShape::Capsule || r->mesh == MeshShape::Cylinder;
     const bool coarse = round && depth > 0.0f && radius * pixelsAtUnitDepth < kCoarseBelowPixels * depth;
     const bool mirrored = (glm::determinant(glm::mat3(model)) < 0.0f) != viewMirrors;
@@ -410,7 +383,8 @@ void Renderer::Draw(Runtime& runtime) {
   glUniform3f(m.uLightDirection, lightDir.x, lightDir.y, lightDir.z);
   glUniform3f(m.uLightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
   glUniform3f(m.uCameraPosition, eye.x, eye.y, eye.z);
-  glUniform3f(m.uFogColor, sky.r, sky.g, sky.b);
+  glUniform3f(m.uFogColor, look.horizon.r, look.horizon.g, look.horizon.b);
+  glUniform3f(m.uFog, look.fogStart, look.fogEnd, look.fogMax);
   for (size_t s = 0; s < m.batches.size(); ++s) {
     const auto& batch = m.batches[s];
     if (batch.empty()) continue;
@@ -435,10 +409,23 @@ void Renderer::Draw(Runtime& runtime) {
   m.characters.Draw(runtime,
                     CharacterRenderer::View{m.viewProjection, planes, viewMirrors, lightDir,
                                             Vec3(lightColor.r, lightColor.g, lightColor.b) * intensity, eye,
-                                            Vec3(sky.r, sky.g, sky.b)},
+                                            Vec3(look.horizon.r, look.horizon.g, look.horizon.b),
+                                            Vec3(look.fogStart, look.fogEnd, look.fogMax)},
                     _stats);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
+  const Color light{lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity, 1.0f};
+  if (const int ground =
+          m.ground.Draw(runtime.FindObjectOfType<Ground>(), lightDir, light, m.viewProjection, eye, look)) {
+    ++_stats.drawCalls;
+    _stats.triangles += ground;
+  }
+  if (const int shadows = m.shadows.Draw(runtime, m.viewProjection, planes, eye, look, _stats.culled)) {
+    ++_stats.drawCalls;
+    _stats.instances += shadows;
+    _stats.triangles += 2 * shadows;
+  }
+  _stats.drawCalls += m.sky.Draw(m.viewProjection, eye, look);
 
   // Debug view: what the scene's debug-draw sources show, and every collider taking part in contacts. Nothing
   // is gathered while the view is off.

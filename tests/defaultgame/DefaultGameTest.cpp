@@ -218,11 +218,13 @@ TEST(DefaultGame, ThirtyLevelsInARowLeaveNothingBehind) {
   EXPECT_EQ(leftBehind, 0) << "first one left behind: " << firstLeft;
   ASSERT_EQ(static_cast<int>(countAtStart.size()), kLevels);
   // The count a few seconds into a level depends on the road and the fight so far, not on how many levels
-  // came before: the last ten levels' highest stays within a little of the first ten's.
-  const int early = *std::max_element(countAtStart.begin(), countAtStart.begin() + 10);
-  const int late = *std::max_element(countAtStart.end() - 10, countAtStart.end());
-  EXPECT_LE(late, early + early / 20) << "objects at level start grow: first " << countAtStart.front() << ", last "
-                                      << countAtStart.back();
+  // came before. Roads grow with the challenge up to level 19; from there on every level plays the hardest
+  // band, so the last six levels' highest stays within a little of the six before them.
+  const int early = *std::max_element(countAtStart.end() - 12, countAtStart.end() - 6);
+  const int late = *std::max_element(countAtStart.end() - 6, countAtStart.end());
+  std::string counts;
+  for (int c : countAtStart) counts += " " + std::to_string(c);
+  EXPECT_LE(late, early + early / 20) << "objects at level start grow:" << counts;
 }
 
 // What a player sees between levels, frame by frame over a won and a lost level: the "+1" marker and the

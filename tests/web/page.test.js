@@ -11,7 +11,7 @@
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { execFileSync, spawn } = require("node:child_process");
+const { execFileSync, spawn, spawnSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
@@ -29,6 +29,8 @@ const SETTINGS_KEY = "throng.settings";
 const SEEDS = (process.env.THRONG_WEB_SEEDS || "1,2,3,7,11,16,20,42").split(",").map(Number);
 // The line a finished level prints (other log lines may begin with "level" too).
 const LEVEL_LINE = /^level \d+: (won|lost) /;
+// What the scenery beside the road said it placed (theme, count and checksum of its props).
+const SCENERY_LINE = /^Scenery: /;
 
 function findChromium() {
   if (process.env.THRONG_CHROMIUM) return process.env.THRONG_CHROMIUM;
@@ -383,13 +385,15 @@ test("a seeded level ends the same natively and in the browser", { skip: GROUP =
   for (const seed of SEEDS) {
     await t.test("seed " + seed, async () => {
       const data = fs.mkdtempSync(path.join(os.tmpdir(), "throng-data-"));
-      let nativeLine;
+      let nativeLine, nativeScenery;
       try {
-        const out = execFileSync(native, ["--headless", "--seed", String(seed), "--levels", "1", "--autoplay"], {
+        const run = spawnSync(native, ["--headless", "--seed", String(seed), "--levels", "1", "--autoplay"], {
           env: { ...process.env, THRONG_DATA_DIR: data, THRONG_ASSETS: path.join(SOURCE, "assets") },
-          stdio: ["ignore", "pipe", "ignore"], timeout: 120000,
-        }).toString();
-        nativeLine = out.split("\n").find((l) => LEVEL_LINE.test(l));
+          stdio: ["ignore", "pipe", "pipe"], timeout: 120000,
+        });
+        assert.equal(run.status, 0, "the native run completed: " + String(run.stderr).slice(-400));
+        nativeLine = run.stdout.toString().split("\n").find((l) => LEVEL_LINE.test(l));
+        nativeScenery = run.stderr.toString().split("\n").filter((l) => SCENERY_LINE.test(l));
       } finally {
         fs.rmSync(data, { recursive: true, force: true });
       }
@@ -401,13 +405,19 @@ test("a seeded level ends the same natively and in the browser", { skip: GROUP =
       await page.evaluate(() => localStorage.clear());
       const faults = watch(page);
       const lines = [];
-      page.on("console", (m) => { if (LEVEL_LINE.test(m.text())) lines.push(m.text()); });
+      const scenery = [];
+      page.on("console", (m) => {
+        if (LEVEL_LINE.test(m.text())) lines.push(m.text());
+        if (SCENERY_LINE.test(m.text())) scenery.push(m.text());
+      });
       await page.goto(server.url + "?headless=1&levels=1&autoplay=1&seed=" + seed);
       await page.waitForFunction(() => window.Module && Module.throngExit !== undefined, null,
                                  { timeout: 120000, polling: 100 });
       const exit = await page.evaluate(() => Module.throngExit);
       await page.close();
       assert.deepEqual(lines, [nativeLine], "the browser's level line is the native one");
+      assert.ok(nativeScenery.length >= 1, "the native run placed scenery");
+      assert.deepEqual(scenery, nativeScenery, "the browser placed the native scenery, prop for prop");
       assert.equal(exit, 0, "the browser's run completed");
       assert.deepEqual(faults, []);
     });
