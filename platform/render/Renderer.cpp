@@ -7,11 +7,14 @@
 #include <map>
 
 #include "platform/core/Assets.h"
+#include "platform/fx/Particles.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/DebugDraw.h"
 #include "platform/render/Font.h"
 #include "platform/render/GL.h"
 #include "platform/render/MeshBuilder.h"
+#include "platform/render/ParticleRenderer.h"
+#include "platform/render/ShaderLink.h"
 #include "platform/scene/CameraProjection.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneComponents.h"
@@ -106,43 +109,7 @@ out vec4 outColor;
 void main() { outColor = vColor; }
 )";
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader did not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-  if (!v) return 0;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-  if (!f) return 0;
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("shader did not link: ") + log;
-    return 0;
-  }
-  return p;
-}
+GLuint Link(const char* vs, const char* fs, std::string& error) { return LinkProgram(vs, fs, error); }
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -203,6 +170,7 @@ struct Renderer::Impl {
   GLuint uiVao = 0, uiVbo = 0, atlas = 0;
   GLuint lineVao = 0, lineVbo = 0;
   Font font;
+  ParticleRenderer particles;
   int width = 1, height = 1;
   std::array<std::vector<Instance>, kBatches> batches;  // (mesh, mirrored)
   std::vector<float> instanceData;
@@ -247,7 +215,7 @@ bool Renderer::Init(std::string& error) {
   m.meshProgram = Link(kMeshVertex, kMeshFragment, error);
   m.uiProgram = m.meshProgram ? Link(kUiVertex, kUiFragment, error) : 0;
   m.lineProgram = m.uiProgram ? Link(kLineVertex, kLineFragment, error) : 0;
-  if (!m.lineProgram) return false;
+  if (!m.lineProgram || !m.particles.Init(error)) return false;
   m.uViewProjection = glGetUniformLocation(m.meshProgram, "uViewProjection");
   m.uLightDirection = glGetUniformLocation(m.meshProgram, "uLightDirection");
   m.uLightColor = glGetUniformLocation(m.meshProgram, "uLightColor");
@@ -332,6 +300,7 @@ void Renderer::Shutdown() {
   glDeleteProgram(m.meshProgram);
   glDeleteProgram(m.uiProgram);
   glDeleteProgram(m.lineProgram);
+  m.particles.Shutdown();
   m.meshProgram = m.uiProgram = m.lineProgram = 0;
 }
 
@@ -431,6 +400,10 @@ void Renderer::Draw(Runtime& runtime) {
   }
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
+
+  int particleQuads = 0;
+  _stats.drawCalls += m.particles.Draw(Particles::Get(), m.viewProjection, eye, pose.rotation, lightDir, particleQuads);
+  _stats.triangles += 2 * particleQuads;
 
   // Debug view: what the scene's debug-draw sources show, and every collider taking part in contacts. Nothing
   // is gathered while the view is off.

@@ -1,8 +1,7 @@
-#include "platform/audio/CaptureBackend.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/audio/Audio.h"
+#include "platform/audio/CaptureBackend.h"
 #include "platform/audio/NullBackend.h"
 #include "platform/core/Log.h"
 

@@ -1,5 +1,3 @@
-#include "platform/audio/OpenALBackend.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +7,7 @@
 
 #include "audio/WaveOutput.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/OpenALBackend.h"
 #include "platform/core/Log.h"
 
 using eng::AudioBackend;
@@ -102,26 +101,32 @@ TEST(OpenALBackendTest, OneShotsAndFloatClipsSound) {
     bool audible;
   };
   const std::vector<Case> cases = {
-      {"one-shot", [&](OpenALBackend& b) {
+      {"one-shot",
+       [&](OpenALBackend& b) {
          const AudioSourceId id = b.CreateSource();
          b.SetVolume(id, 0.8f);
          b.PlayOneShot(id, tone, 1.0f);
          EXPECT_FALSE(b.IsPlaying(id)) << "a one-shot does not play the source itself";
          EXPECT_EQ(b.ActiveVoices(), 1);
          return std::vector<AudioSourceId>{};
-       }, true},
-      {"one-shot at scale 0", [&](OpenALBackend& b) {
+       },
+       true},
+      {"one-shot at scale 0",
+       [&](OpenALBackend& b) {
          const AudioSourceId id = b.CreateSource();
          b.PlayOneShot(id, tone, 0.0f);
          return std::vector<AudioSourceId>{};
-       }, false},
+       },
+       false},
       {"float clip", [&](OpenALBackend& b) { return std::vector{PlaySource(b, floatTone, 0.8f, 1.0f)}; }, true},
-      {"stopped at once", [&](OpenALBackend& b) {
+      {"stopped at once",
+       [&](OpenALBackend& b) {
          const AudioSourceId id = PlaySource(b, tone, 0.8f, 1.0f);
          b.Stop(id);
          EXPECT_FALSE(b.IsPlaying(id));
          return std::vector{id};
-       }, false},
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,8 +145,17 @@ TEST(OpenALBackendTest, OverlappingOneShotsAreCappedAndIdleSourcesCostNothing) {
   const auto tone = Tone(300.0f, 1.0f);
   std::vector<AudioSourceId> ids;
   for (int i = 0; i < 300; ++i) ids.push_back(b->CreateSource());  // more than OpenAL has sources
+  // One clip fired over and over keeps to its own cap, the oldest giving way...
   for (int i = 0; i < OpenALBackend::kMaxVoices + 10; ++i) b->PlayOneShot(ids[0], tone, 1.0f);
+  EXPECT_EQ(b->ActiveVoices(), b->limiter().maxVoicesPerClip);
+  // ...and many clips together keep to the pool.
+  std::vector<std::shared_ptr<const eng::AudioClip>> tones;
+  for (int i = 0; i < OpenALBackend::kMaxVoices + 10; ++i) tones.push_back(Tone(200.0f + 10.0f * i, 1.0f));
+  for (const auto& t : tones) b->PlayOneShot(ids[0], t, 1.0f);
   EXPECT_EQ(b->ActiveVoices(), OpenALBackend::kMaxVoices);
+  // The master gain leaves room for every live voice's peak at once.
+  EXPECT_LE(OpenALBackend::kMaxVoices * tones[0]->Peak() * b->limiter().Master(), b->limiter().ceiling + 1e-4f);
+  EXPECT_GT(b->limiter().Master(), 0.0f);
   b->SetClip(ids[1], tone);
   b->Play(ids[1]);
   EXPECT_TRUE(b->IsPlaying(ids[1]));
