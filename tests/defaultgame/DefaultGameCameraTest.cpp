@@ -8,6 +8,7 @@
 #include "paths/PathFollower.h"
 #include "platform/scene/CameraProjection.h"
 #include "platform/scene/SceneComponents.h"
+#include "platform/scene/ScreenCover.h"
 #include "presentation/CameraMoves.h"
 
 using namespace eng;
@@ -17,6 +18,7 @@ namespace {
 struct Watched {
   std::vector<Vec3> startViews;  // the eye in the road holder's frame, on each start page once settled
   int startFrames = 0, orbitFrames = 0, liveShotInPlay = 0;
+  int startPagesAfterAnAd = 0;
 };
 
 Watched Watch(uint64_t seed, int levels, bool reducedMotion) {
@@ -24,7 +26,13 @@ Watched Watch(uint64_t seed, int levels, bool reducedMotion) {
   test::Session session(seed, true, levels);
   if (reducedMotion) SettingsStore::SetInt("ReducedMotion", 1);
   int menuFrames = 0;
+  bool adShown = false;
   session.Play(600.0, [&](Runtime& rt) {
+    if (ScreenCover::up()) {
+      adShown = true;
+      menuFrames = 0;  // the start page under the ad is not what the player sees
+      return;
+    }
     GameManager* gm = GameManager::instance;
     CameraMoves* moves = rt.FindObjectOfType<CameraMoves>();
     if (!gm || !moves) return;
@@ -33,6 +41,8 @@ Watched Watch(uint64_t seed, int levels, bool reducedMotion) {
       if (++menuFrames == 30) {
         const Transform& road = Crawd::instance->follower->transform();
         w.startViews.push_back(Rotate(Inverse(road.rotation()), pose.position - road.position()));
+        if (adShown) ++w.startPagesAfterAnAd;
+        adShown = false;
       }
       return;
     }
@@ -51,6 +61,7 @@ TEST(DefaultGameCamera, EveryStartPageLooksTheSameAndTheRunOpensWithASwoop) {
   ASSERT_GE(w.startViews.size(), 3u);
   for (size_t i = 1; i < w.startViews.size(); ++i)
     EXPECT_LT(Magnitude(w.startViews[i] - w.startViews[0]), 0.05f) << "start page " << i + 1 << " looks elsewhere";
+  EXPECT_GE(w.startPagesAfterAnAd, 1) << "no start page after an ad was seen";
   // 1.1 s at 60 frames a second, once per level.
   EXPECT_GE(w.startFrames, 3 * 60);
   EXPECT_GT(w.orbitFrames, 0) << "no win turned round the crowd";
