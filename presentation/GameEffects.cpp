@@ -75,3 +75,7 @@ void GameEffects::Update() {
 }
 
 void GameEffects::LateUpdate() { eng::Particles::Get().Step(eng::Time::deltaTime()); }
+
+void GameEffects::OnDestroy() {
+  if (_live.Get() == this) eng::Particles::Get().Clear();
+}

@@ -31,6 +31,8 @@ class GameEffects : public eng::Component {
   void Awake() override;
   void Update() override;
   void LateUpdate() override;
+  // Nothing would step the particles any more: they go with the effects.
+  void OnDestroy() override;
   static void Reflect(eng::TypeBuilder<GameEffects>& t);
 
  private:
