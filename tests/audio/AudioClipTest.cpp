@@ -1,9 +1,10 @@
+#include "platform/audio/AudioClip.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
 
 using eng::AudioClip;
@@ -40,9 +41,12 @@ TEST(AudioClipTest, UnplayableDataIsRefusedWithAnErrorNamingTheClip) {
     const char* what;
   };
   const std::vector<Case> cases = {
-      {"three channels", 3, 44100, 30, "3 channels"}, {"no channels", 0, 44100, 30, "0 channels"},
-      {"zero rate", 1, 0, 30, "sample rate of 0"},    {"absurd rate", 1, 10000000, 30, "sample rate"},
-      {"no samples", 1, 44100, 0, "no samples"},      {"half a stereo frame", 2, 44100, 31, "whole number"},
+      {"three channels", 3, 44100, 30, "3 channels"},
+      {"no channels", 0, 44100, 30, "0 channels"},
+      {"zero rate", 1, 0, 30, "sample rate of 0"},
+      {"absurd rate", 1, 10000000, 30, "sample rate"},
+      {"no samples", 1, 44100, 0, "no samples"},
+      {"half a stereo frame", 2, 44100, 31, "whole number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,8 @@
+#include "platform/audio/CaptureBackend.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/audio/Audio.h"
-#include "platform/audio/CaptureBackend.h"
 #include "platform/audio/NullBackend.h"
 #include "platform/core/Log.h"
 

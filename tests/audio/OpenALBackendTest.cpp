@@ -1,3 +1,5 @@
+#include "platform/audio/OpenALBackend.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,7 +9,6 @@
 
 #include "audio/WaveOutput.h"
 #include "platform/audio/Audio.h"
-#include "platform/audio/OpenALBackend.h"
 #include "platform/core/Log.h"
 
 using eng::AudioBackend;
@@ -101,32 +102,26 @@ TEST(OpenALBackendTest, OneShotsAndFloatClipsSound) {
     bool audible;
   };
   const std::vector<Case> cases = {
-      {"one-shot",
-       [&](OpenALBackend& b) {
+      {"one-shot", [&](OpenALBackend& b) {
          const AudioSourceId id = b.CreateSource();
          b.SetVolume(id, 0.8f);
          b.PlayOneShot(id, tone, 1.0f);
          EXPECT_FALSE(b.IsPlaying(id)) << "a one-shot does not play the source itself";
          EXPECT_EQ(b.ActiveVoices(), 1);
          return std::vector<AudioSourceId>{};
-       },
-       true},
-      {"one-shot at scale 0",
-       [&](OpenALBackend& b) {
+       }, true},
+      {"one-shot at scale 0", [&](OpenALBackend& b) {
          const AudioSourceId id = b.CreateSource();
          b.PlayOneShot(id, tone, 0.0f);
          return std::vector<AudioSourceId>{};
-       },
-       false},
+       }, false},
       {"float clip", [&](OpenALBackend& b) { return std::vector{PlaySource(b, floatTone, 0.8f, 1.0f)}; }, true},
-      {"stopped at once",
-       [&](OpenALBackend& b) {
+      {"stopped at once", [&](OpenALBackend& b) {
          const AudioSourceId id = PlaySource(b, tone, 0.8f, 1.0f);
          b.Stop(id);
          EXPECT_FALSE(b.IsPlaying(id));
          return std::vector{id};
-       },
-       false},
+       }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

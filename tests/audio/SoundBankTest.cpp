@@ -1,8 +1,9 @@
+#include "platform/audio/SoundBank.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/audio/SoundBank.h"
 #include "platform/core/Log.h"
 
 using eng::SoundBank;
@@ -47,7 +48,7 @@ TEST(SoundBankTest, EveryGameSoundIsShortAudibleCleanAndItsOwn) {
     }
     EXPECT_GT(std::sqrt(sum / double(s.size())), 0.05) << "too quiet";
     EXPECT_LE(peak, 0.81f) << "no headroom";
-    // No click at either end (nor at the music's seam, where its end runs into its start).
+    // No click at either end.
     EXPECT_LT(std::fabs(s.front()), 0.05f);
     EXPECT_LT(std::fabs(s.back()), 0.05f);
     // Generated the same way every time, and shared once made.
