@@ -22,8 +22,10 @@ void CameraMoves::Reflect(eng::TypeBuilder<CameraMoves>& t) {
       .Range(-50, 50)
       .Field("orbitDelay", &CameraMoves::orbitDelay)
       .Range(0, 60)
-      .Field("orbitSpeed", &CameraMoves::orbitSpeed)
-      .Range(-360, 360)
+      .Field("orbitSwing", &CameraMoves::orbitSwing)
+      .Range(0, 180)
+      .Field("orbitPeriod", &CameraMoves::orbitPeriod)
+      .Range(0.5, 600)
       .Field("orbitRadius", &CameraMoves::orbitRadius)
       .Range(0.5, 100)
       .Field("orbitHeight", &CameraMoves::orbitHeight)
@@ -123,7 +125,8 @@ void CameraMoves::LateUpdate() {
       eng::Vec3 centre;
       if (!GameEffects::CrowdCentre(centre)) break;  // hold the last pose
       const float turning = std::max(0.0f, _elapsed - orbitDelay);
-      const float angle = (_orbitAngle + orbitSpeed * turning) * eng::kDeg2Rad;
+      const float swing = orbitSwing * std::sin(2.0f * eng::kPi * turning / orbitPeriod);
+      const float angle = (_orbitAngle + swing) * eng::kDeg2Rad;
       eng::CameraPose round;
       round.position = centre + eng::Vec3(std::sin(angle) * orbitRadius, orbitHeight, std::cos(angle) * orbitRadius);
       round.rotation = eng::LookRotation(centre + eng::Vec3(0.0f, 0.8f, 0.0f) - round.position, eng::Axis::Up);

@@ -5,7 +5,8 @@
 //   left live (after the first start the follow camera stays live for good), so the start page looks the
 //   same on the first level, after a restart and after an ad;
 // - the start: a swoop from that view up and over into the follow camera's, over `startSeconds`;
-// - a win: a slow turn around the crowd at the finish while the win page shows.
+// - a win: a slow swing to and fro around the crowd at the finish while the win page shows, on the road's
+//   side of it (the finish wall stands on the other).
 // With the player's "ReducedMotion" on there is no swoop and no turn: the view cuts, then holds.
 //
 // It poses its camera in LateUpdate, after the crowd has moved; its object comes before the other camera
@@ -23,7 +24,8 @@ class CameraMoves : public eng::Component {
   float startSeconds = 1.1f;
   float startRise = 2.0f;    // how far above the straight line the swoop passes at its middle
   float orbitDelay = 0.5f;   // seconds after the win before the turn starts
-  float orbitSpeed = 18.0f;  // degrees a second
+  float orbitSwing = 35.0f;  // degrees either way of where the follow camera was
+  float orbitPeriod = 8.0f;  // seconds for a swing there and back
   float orbitRadius = 9.0f;  // from the crowd's middle, in the ground plane
   float orbitHeight = 5.0f;
   float orbitBlend = 1.5f;  // seconds to ease from the follow camera's place into the turn

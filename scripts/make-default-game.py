@@ -464,7 +464,7 @@ def effect_objects():
         {"name": "CameraMoves", "components": [
             {"type": "CameraMoves", "menuCamera": "/Game/MenuCamera", "followCamera": "/Game/FollowCamera",
              "shot": "/CameraMoves/Shot", "startSeconds": 1.1, "startRise": 2.0, "orbitDelay": 0.5,
-             "orbitSpeed": 18, "orbitRadius": 9, "orbitHeight": 5, "orbitBlend": 1.5}],
+             "orbitSwing": 35, "orbitPeriod": 8, "orbitRadius": 9, "orbitHeight": 5, "orbitBlend": 1.5}],
          "children": [{"name": "Shot", "active": False, "components": [
              {"type": "VirtualCamera", "priority": 30, "fieldOfView": 55, "damping": 0.01}]}]},
     ]
