@@ -47,29 +47,77 @@ def sound(clip, volume=0.6):
 
 
 # ---------------------------------------------------------------------------------------------- effects
-write(os.path.join(T, "fx_die.json"), {
-    "name": "DieEffect",
-    "components": [mesh("sphere", "#E84A5FCC", (0.8, 0.8, 0.8), (0, 0.4, 0)), auto_destroy(0.4)]})
-def pulse(start, peak, end, t, peak_at=0.3):
-    return {"type": "EffectPulse", "startScale": start, "peakScale": peak, "endScale": end, "peakAt": peak_at,
-            "time": t}
+def burst(count, colors, **fields):
+    return dict({"type": "ParticleBurst", "count": count, "colors": colors}, **fields)
 
 
-# Flashes and hits burst (grow, then shrink) in colours the bullets do not use, so they read at phone size.
-write(os.path.join(T, "fx_muzzle.json"), {
-    "name": "MuzzleFlash",
-    "components": [mesh("sphere", "#FFFBE8", (0.4, 0.4, 0.4)), pulse(0.6, 1.3, 0.3, 0.09, 0.25), auto_destroy(0.09),
-                   sound("shot", 0.15)]})
-write(os.path.join(T, "fx_impact.json"), {
-    "name": "Impact",
-    "components": [mesh("sphere", "#FFF3B0", (0.6, 0.6, 0.6)), pulse(0.3, 1.3, 0.1, 0.25), auto_destroy(0.25),
-                   sound("hit", 0.3)]})
-write(os.path.join(T, "fx_break.json"), {
-    "name": "BreakEffect",
-    "components": [mesh("box", "#8D6E63", (1.6, 0.3, 1.6)), auto_destroy(0.5), sound("hit", 0.6)]})
-write(os.path.join(T, "fx_heal.json"), {
-    "name": "HealEffect",
-    "components": [mesh("sphere", "#7CFC9A99", (0.7, 0.7, 0.7)), auto_destroy(0.6), sound("recruit", 0.6)]})
+def effect(name, root, *children):
+    # An effect is a burst on the root (it removes the object once it has emitted) and, for a second kind of
+    # particle, bursts on children, which go with it.
+    return {"name": name, "components": [root],
+            "children": [{"name": "Part%d" % i, "components": [c]} for i, c in enumerate(children)]}
+
+
+WARM = ["#FFF6D5", "#FFE08A"]
+SPARK = ["#FFE066", "#FFB347", "#FFF3B0"]
+
+
+def write_effects():
+    """The effect templates: bursts of pooled particles, each with its sound. Flashes are
+    what reduced motion thins out most; confetti is kept to a third."""
+    write(os.path.join(T, "fx_muzzle.json"), effect(
+        "MuzzleFlash",
+        burst(1, WARM, size=0.45, endSize=0.15, life=0.08, lifeSpread=0, speed=0, sound="shot", volume=0.3, reducedMotionKeep=0.25),
+        burst(3, SPARK, size=0.07, life=0.14, speed=5, stretch=0.03, reducedMotionKeep=0.5, removeObject=False)))
+    write(os.path.join(T, "fx_impact.json"), effect(
+        "Impact",
+        burst(8, SPARK, size=0.08, life=0.3, speed=6, gravity=9, stretch=0.03, sound="hit", volume=0.45),
+        burst(1, ["#FFFFFF"], size=0.45, endSize=0.1, life=0.08, lifeSpread=0, speed=0, reducedMotionKeep=0.25,
+              removeObject=False)))
+    write(os.path.join(T, "fx_die.json"), effect(
+        "DieEffect",
+        # A lost agent: a red flash where it stood, and bits of it thrown up in the crowd's colour.
+        burst(1, ["#FF5A5ACC"], size=1.0, endSize=0.3, life=0.2, lifeSpread=0, speed=0, direction=[0, 1, 0],
+              area=[0, 0.4, 0], reducedMotionKeep=0.34),
+        burst(10, ["#2F80ED", "#56A0FF", "#FFFFFF"], solid=True, size=0.07, endSize=0.03, life=0.7, speed=4,
+              direction=[0, 1, 0], cone=50, gravity=12, spin=10, removeObject=False)))
+    write(os.path.join(T, "fx_break.json"), effect(
+        "BreakEffect",
+        # Debris of a broken obstacle, and a puff of dust.
+        burst(16, ["#F2994A", "#C97B3A", "#9B51E0", "#8D6E63"], solid=True, size=0.16, endSize=0.06, life=0.9,
+              speed=6, direction=[0, 1, 0], cone=60, area=[0.7, 0.4, 0.3], gravity=14, spin=9, sound="hit", volume=0.6),
+        burst(6, ["#D8D2C866"], size=0.5, endSize=0.9, life=0.45, speed=1.2, direction=[0, 1, 0], cone=80,
+              area=[0.6, 0.2, 0.3], drag=2, removeObject=False)))
+    write(os.path.join(T, "fx_heal.json"), effect(
+        "HealEffect",
+        burst(14, ["#7CFC9A", "#C8FFD4"], size=0.08, life=0.7, speed=1.6, direction=[0, 1, 0], cone=40, gravity=-1,
+              area=[0.3, 0.2, 0.3], sound="recruit", volume=0.6)))
+    write(os.path.join(T, "fx_enemy_fall.json"), effect(
+        "EnemyFall",
+        # An enemy going down: bits in its colour thrown up, and dust where it lands.
+        burst(10, ["#D63B3B", "#8E2424", "#FFFFFF"], solid=True, size=0.09, endSize=0.03, life=0.75, speed=4.5,
+              direction=[0, 1, 0], cone=55, area=[0.2, 0.6, 0.2], gravity=12, spin=10, sound="enemyDown", volume=0.55),
+        burst(5, ["#D8D2C866"], size=0.45, endSize=0.8, life=0.4, speed=1.0, direction=[0, 1, 0], cone=80, drag=2,
+              removeObject=False)))
+    write(os.path.join(T, "fx_pickup.json"), effect(
+        "PickupEffect",
+        burst(18, ["#FFE066", "#FFFFFF"], size=0.07, life=0.45, speed=4, direction=[0, 1, 0], cone=100, drag=4,
+              sound="pickup", volume=0.65)))
+    write(os.path.join(T, "fx_confetti.json"), effect(
+        "Confetti",
+        # Five handfuls over the winning crowd, fluttering down while the win page shows.
+        burst(50, ["#FF5A5A", "#FFD23F", "#3DDC97", "#2F80ED", "#FF7AC6", "#FFFFFF"], solid=True, size=0.09,
+              endSize=0.07, life=2.6, lifeSpread=0.3, speed=3, direction=[0, 1, 0], cone=70, area=[2.5, 0.3, 2.5],
+              gravity=2.2, drag=1.2, spin=7, bursts=5, interval=0.35, reducedMotionKeep=0.3)))
+
+
+def tracer(color):
+    # A streak riding with the bullet for its first moments, so the shots read as lines of fire.
+    return burst(1, [color], size=0.06, life=0.14, lifeSpread=0, speed=0, alongVelocity=True, stretch=0.035,
+                 removeObject=False)
+
+
+write_effects()
 
 write(os.path.join(T, "popup_score.json"), {
     "name": "ScorePopup", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "size": [160, 60]},
@@ -88,7 +136,7 @@ for name, color, size, damage, mass, life in [("ak", "#FFD23F", 0.18, 1, 1.0, 1.
             {"type": "Bulet", "damage": damage, "TimeToDestroy": life, "Effects": "#Impact", "buleteTypes": name},
             collider({"type": "SphereCollider", "isTrigger": True, "radius": size}, BULLET),
             {"type": "Rigidbody", "mass": mass, "useGravity": False},
-            mesh("sphere", color, (size * 2, size * 2, size * 2))]})
+            mesh("sphere", color, (size * 2, size * 2, size * 2)), tracer(color)]})
 
 
 # ---------------------------------------------------------------------------------------------- agent
@@ -634,6 +682,28 @@ SOUNDS = [{"name": n, "clip": n, "volume": v} for n, v in
           [("shot", 0.3), ("hit", 0.5), ("agentLost", 0.6), ("recruit", 0.7), ("pickup", 0.7), ("win", 0.8),
            ("lose", 0.8), ("button", 0.6)]]
 
+
+def effect_objects():
+    """Scene objects of the effects, the music and the camera moves."""
+    return [
+        {"name": "Effects", "components": [
+            {"type": "GameEffects", "enemyFall": "#EnemyFall", "pickup": "#PickupEffect", "confetti": "#Confetti",
+             "confettiHeight": 4}]},
+        {"name": "Music", "components": [{"type": "MusicPlayer", "volume": 0.3, "mixerGroup": "music"}]},
+        # Before the other camera users: it poses its camera first each frame. Its shot outranks both game
+        # cameras while a move plays.
+        {"name": "CameraMoves", "components": [
+            {"type": "CameraMoves", "menuCamera": "/Game/MenuCamera", "followCamera": "/Game/FollowCamera",
+             "shot": "/CameraMoves/Shot", "startSeconds": 1.1, "startRise": 2.0, "orbitDelay": 0.5,
+             "orbitSwing": 35, "orbitPeriod": 8, "orbitRadius": 9, "orbitHeight": 5, "orbitBlend": 1.5}],
+         "children": [{"name": "Shot", "active": False, "components": [
+             {"type": "VirtualCamera", "priority": 30, "fieldOfView": 55, "damping": 0.01}]}]},
+    ]
+
+
+EFFECT_TEMPLATES = {"EnemyFall": "../templates/fx_enemy_fall.json", "PickupEffect": "../templates/fx_pickup.json",
+                    "Confetti": "../templates/fx_confetti.json"}
+
 scene = {
     "scene": "Game",
     "templates": {
@@ -642,9 +712,10 @@ scene = {
         "Recruit": "../templates/recruit.json", "Obstacle": "../templates/obstacle.json",
         "Spikes": "../templates/obstacle_spikes.json", "PickupAk": "../templates/pickup_ak.json",
         "PickupBomb": "../templates/pickup_bomb.json", "PickupRocket": "../templates/pickup_rocket.json",
-        "ScorePopup": "../templates/popup_score.json", **world_templates()},
+        "ScorePopup": "../templates/popup_score.json", **world_templates(), **EFFECT_TEMPLATES},
     "objects": [
         {"name": "Audio", "components": [{"type": "AudioManager", "mixerGroup": "sfx", "sounds": SOUNDS}]},
+        *effect_objects(),
         # Shakes whichever camera is live when an agent dies, with the registry's "agentLost" sound.
         {"name": "Feel", "components": [
             {"type": "CameraShake", "strength": 0.35, "duration": 0.3, "frequency": 18},

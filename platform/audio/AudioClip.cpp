@@ -17,8 +17,7 @@ bool Check(const std::string& name, int channels, int sampleRate, size_t samples
   else if (samples == 0)
     what = "no samples";
   else if (samples % static_cast<size_t>(channels) != 0)
-    what = std::to_string(samples) + " samples, not a whole number of " + std::to_string(channels) +
-           "-channel frames";
+    what = std::to_string(samples) + " samples, not a whole number of " + std::to_string(channels) + "-channel frames";
   if (what.empty()) return true;
   Log::Error("audio: clip \"" + name + "\" has " + what + "; not made");
   return false;
@@ -38,7 +37,11 @@ AudioClip::AudioClip(Key, std::string name, int channels, int sampleRate, std::v
       _channels(channels),
       _sampleRate(sampleRate),
       _int16(std::move(pcm16)),
-      _float(std::move(pcmFloat)) {}
+      _float(std::move(pcmFloat)) {
+  for (int16_t v : _int16) _peak = std::max(_peak, std::fabs(static_cast<float>(v)) / 32768.0f);
+  for (float v : _float)
+    if (v == v) _peak = std::max(_peak, std::min(1.0f, std::fabs(v)));
+}
 
 std::shared_ptr<const AudioClip> AudioClip::FromInt16(std::string name, int channels, int sampleRate,
                                                       std::vector<int16_t> samples) {

@@ -33,6 +33,8 @@ class AudioClip {
   size_t FrameCount() const;
   // Seconds at pitch 1.
   float Length() const;
+  // The loudest sample, 0..1 (what a mix must leave room for).
+  float Peak() const { return _peak; }
 
   // Only one of the two holds samples, by Format().
   const std::vector<int16_t>& Int16Samples() const { return _int16; }
@@ -48,6 +50,7 @@ class AudioClip {
   int _sampleRate;
   std::vector<int16_t> _int16;
   std::vector<float> _float;
+  float _peak = 0.0f;
 };
 
 }  // namespace eng

@@ -1,12 +1,14 @@
 #pragma once
 // Records what the game asked to hear, for tests: every play, one-shot and stop with the settings it was made
 // with, as they were asked for (not clamped). Sources "play" for their clip's length divided by the pitch, on
-// the clock that Update advances; a looping source plays until stopped.
+// the clock that Update advances; a looping source plays until stopped. What would be heard goes through the
+// same mix limiter as the real backend's, and RenderMix mixes it down, so a test can listen for clipping.
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/MixLimiter.h"
 
 namespace eng {
 
@@ -21,6 +23,7 @@ struct CapturedSound {
   std::string group;
   float volumeScale;  // one-shots; 1 otherwise
   float groupVolume;  // the group's volume at that moment
+  double time;        // on the backend's clock
 };
 
 class CaptureBackend : public AudioBackend {
@@ -49,6 +52,14 @@ class CaptureBackend : public AudioBackend {
   int SourceCount() const { return static_cast<int>(_sources.size()); }
   void Clear() { _sounds.clear(); }
 
+  // The mono mix of everything played so far, from the clock's 0 to `seconds`, at `sampleRate`: each voice
+  // at its volume times its group's and the limiter's master gain of the moment, cut where the limiter or a
+  // stop cut it. Not clamped, so a sample past +-1 is one a player would hear clip.
+  std::vector<float> RenderMix(int sampleRate, double seconds) const;
+  const MixLimiter& limiter() const { return _limiter; }
+  MixLimiter& limiter() { return _limiter; }
+  double Now() const { return _clock; }
+
  private:
   struct Source {
     std::shared_ptr<const AudioClip> clip;
@@ -59,6 +70,25 @@ class CaptureBackend : public AudioBackend {
     double remaining = 0.0;  // seconds of play left; < 0 while looping
   };
   void Record(CapturedSound::Kind kind, AudioSourceId id, const Source& s, const AudioClip* clip, float scale);
+  // What the mix hears: one voice per play or one-shot.
+  struct MixVoice {
+    std::shared_ptr<const AudioClip> clip;
+    double start;
+    double stop;  // cut here (a stop, a restart, the per-clip cap); infinity otherwise
+    float gain;
+    float pitch;
+    bool loop;
+    AudioSourceId source;  // kNoAudioSource for one-shots
+    MixLimiter::VoiceId voice;
+  };
+  void EndVoices(AudioSourceId source);
+  void NoteMaster();
+  float MasterAt(double t) const;
+
+  MixLimiter _limiter;
+  double _clock = 0.0;
+  std::vector<MixVoice> _mix;
+  std::vector<std::pair<double, float>> _masters{{0.0, 1.0f}};  // the master gain from each time on
 
   AudioSourceId _lastId = kNoAudioSource;
   std::map<AudioSourceId, Source> _sources;

@@ -110,7 +110,7 @@ unsigned OpenALBackend::BufferFor(const std::shared_ptr<const AudioClip>& clip) 
 
 void OpenALBackend::ApplySource(const Source& s) {
   if (!s.al) return;
-  alSourcef(s.al, AL_GAIN, Gain(s.volume) * GroupVolume(s.group));
+  alSourcef(s.al, AL_GAIN, Gain(s.volume) * GroupVolume(s.group) * _limiter.Master());
   alSourcef(s.al, AL_PITCH, SafePitch(s.pitch));
   alSourcei(s.al, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
 }
@@ -128,6 +128,7 @@ void OpenALBackend::DestroySource(AudioSourceId source) {
     alSourceStop(it->second.al);
     alDeleteSources(1, &it->second.al);
   }
+  _limiter.Stop(it->second.voice);
   _sources.erase(it);
 }
 
@@ -138,6 +139,7 @@ void OpenALBackend::SetClip(AudioSourceId source, std::shared_ptr<const AudioCli
     alSourceStop(it->second.al);
     alSourcei(it->second.al, AL_BUFFER, 0);
   }
+  _limiter.Stop(it->second.voice);
   it->second.clip = std::move(clip);
 }
 
@@ -150,6 +152,8 @@ void OpenALBackend::SetLoop(AudioSourceId source, bool loop) {
 void OpenALBackend::SetVolume(AudioSourceId source, float volume) {
   if (auto it = _sources.find(source); it != _sources.end()) {
     it->second.volume = volume;
+    _limiter.SetGain(it->second.voice, Gain(volume) * GroupVolume(it->second.group));
+    ApplyMaster();
     ApplySource(it->second);
   }
 }
@@ -162,6 +166,8 @@ void OpenALBackend::SetPitch(AudioSourceId source, float pitch) {
 void OpenALBackend::SetGroup(AudioSourceId source, const std::string& group) {
   if (auto it = _sources.find(source); it != _sources.end()) {
     it->second.group = group;
+    _limiter.SetGain(it->second.voice, Gain(it->second.volume) * GroupVolume(group));
+    ApplyMaster();
     ApplySource(it->second);
   }
 }
@@ -176,6 +182,10 @@ void OpenALBackend::Play(AudioSourceId source) {
   if (!s.al) return;
   alSourceStop(s.al);
   alSourcei(s.al, AL_BUFFER, static_cast<ALint>(buffer));
+  _limiter.Stop(s.voice);
+  s.voice = _limiter.StartSource(*s.clip, Gain(s.volume) * GroupVolume(s.group),
+                                 s.loop ? -1.0 : s.clip->Length() / SafePitch(s.pitch));
+  ApplyMaster();
   ApplySource(s);
   alSourceRewind(s.al);
   alSourcePlay(s.al);
@@ -183,7 +193,10 @@ void OpenALBackend::Play(AudioSourceId source) {
 
 void OpenALBackend::Stop(AudioSourceId source) {
   auto it = _sources.find(source);
-  if (it != _sources.end() && it->second.al) alSourceStop(it->second.al);
+  if (it == _sources.end()) return;
+  if (it->second.al) alSourceStop(it->second.al);
+  _limiter.Stop(it->second.voice);
+  it->second.voice = MixLimiter::kNoVoice;
 }
 
 bool OpenALBackend::IsPlaying(AudioSourceId source) const {
@@ -195,11 +208,12 @@ bool OpenALBackend::IsPlaying(AudioSourceId source) const {
 }
 
 void OpenALBackend::RetireFinishedVoices() {
-  std::erase_if(_voices, [](Voice& v) {
+  std::erase_if(_voices, [this](Voice& v) {
     ALint state = AL_STOPPED;
     alGetSourcei(v.al, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING) return false;
     alDeleteSources(1, &v.al);
+    _limiter.Stop(v.voice);
     return true;
   });
 }
@@ -211,27 +225,53 @@ void OpenALBackend::PlayOneShot(AudioSourceId source, std::shared_ptr<const Audi
   const unsigned buffer = BufferFor(clip);
   if (!buffer) return;
   RetireFinishedVoices();
-  if (static_cast<int>(_voices.size()) >= kMaxVoices) {
-    alSourceStop(_voices.front().al);
-    alDeleteSources(1, &_voices.front().al);
-    _voices.erase(_voices.begin());
-  }
-  const unsigned al = NewAlSource();
-  if (!al) return;
   const float volume = Gain(Gain(s.volume) * volumeScale);
+  MixLimiter::VoiceId replaced = MixLimiter::kNoVoice;
+  const MixLimiter::VoiceId voice =
+      _limiter.StartOneShot(*clip, volume * GroupVolume(s.group), clip->Length() / SafePitch(s.pitch), replaced);
+  auto cut = [&](std::vector<Voice>::iterator v) {
+    alSourceStop(v->al);
+    alDeleteSources(1, &v->al);
+    _limiter.Stop(v->voice);
+    _voices.erase(v);
+  };
+  if (replaced != MixLimiter::kNoVoice) {
+    auto old = std::find_if(_voices.begin(), _voices.end(), [&](const Voice& v) { return v.voice == replaced; });
+    if (old != _voices.end()) cut(old);
+  }
+  if (static_cast<int>(_voices.size()) >= kMaxVoices) cut(_voices.begin());
+  const unsigned al = NewAlSource();
+  if (!al) {
+    _limiter.Stop(voice);
+    return;
+  }
+  ApplyMaster();
   alSourcei(al, AL_BUFFER, static_cast<ALint>(buffer));
-  alSourcef(al, AL_GAIN, volume * GroupVolume(s.group));
+  alSourcef(al, AL_GAIN, volume * GroupVolume(s.group) * _limiter.Master());
   alSourcef(al, AL_PITCH, SafePitch(s.pitch));
   alSourcePlay(al);
-  _voices.push_back(Voice{al, volume, s.group});
+  _voices.push_back(Voice{al, volume, s.group, voice});
+}
+
+void OpenALBackend::ApplyMaster() {
+  const float master = _limiter.Master();
+  if (master == _appliedMaster) return;
+  _appliedMaster = master;
+  for (auto& [id, s] : _sources) ApplySource(s);
+  for (auto& v : _voices) alSourcef(v.al, AL_GAIN, v.volume * GroupVolume(v.group) * master);
 }
 
 void OpenALBackend::SetGroupVolume(const std::string& group, float volume) {
   _groups[group] = Gain(volume);
   for (auto& [id, s] : _sources)
+    if (s.group == group) _limiter.SetGain(s.voice, Gain(s.volume) * GroupVolume(group));
+  for (auto& v : _voices)
+    if (v.group == group) _limiter.SetGain(v.voice, v.volume * GroupVolume(group));
+  ApplyMaster();
+  for (auto& [id, s] : _sources)
     if (s.group == group) ApplySource(s);
   for (auto& v : _voices)
-    if (v.group == group) alSourcef(v.al, AL_GAIN, v.volume * GroupVolume(group));
+    if (v.group == group) alSourcef(v.al, AL_GAIN, v.volume * GroupVolume(group) * _limiter.Master());
 }
 
 float OpenALBackend::GroupVolume(const std::string& group) const {
@@ -239,7 +279,11 @@ float OpenALBackend::GroupVolume(const std::string& group) const {
   return it == _groups.end() ? 1.0f : it->second;
 }
 
-void OpenALBackend::Update(float /*dt*/) { RetireFinishedVoices(); }
+void OpenALBackend::Update(float dt) {
+  RetireFinishedVoices();
+  _limiter.Advance(dt);
+  ApplyMaster();
+}
 
 int OpenALBackend::ActiveVoices() {
   RetireFinishedVoices();

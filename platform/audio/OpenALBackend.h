@@ -1,14 +1,16 @@
 #pragma once
 // Sound through OpenAL (OpenAL Soft on desktop, the browser's on the web). Sources are 2D: the game has no
 // positional sound. Each clip is uploaded once into a buffer kept for the backend's life. One-shots get voices
-// from a small pool; when all are busy the oldest is cut. OpenAL has one current context per process, so only
-// one of these may be open at a time (Audio::OpenDefault sees to that).
+// from a small pool; when all are busy the oldest is cut. Every gain passes through the mix limiter (a voice
+// cap per clip and a master gain that keeps the mix under full scale). OpenAL has one current context per process, so
+// only one of these may be open at a time (Audio::OpenDefault sees to that).
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/MixLimiter.h"
 
 namespace eng {
 
@@ -47,6 +49,7 @@ class OpenALBackend : public AudioBackend {
 
   // Voices still sounding (for tests).
   int ActiveVoices();
+  const MixLimiter& limiter() const { return _limiter; }
 
  private:
   struct Source {
@@ -56,11 +59,13 @@ class OpenALBackend : public AudioBackend {
     float volume = 1.0f;
     float pitch = 1.0f;
     std::string group;
+    MixLimiter::VoiceId voice = MixLimiter::kNoVoice;
   };
   struct Voice {
     unsigned al = 0;
     float volume = 1.0f;  // before the group volume
     std::string group;
+    MixLimiter::VoiceId voice = MixLimiter::kNoVoice;
   };
   struct Buffer {
     std::shared_ptr<const AudioClip> clip;
@@ -71,6 +76,8 @@ class OpenALBackend : public AudioBackend {
   unsigned NewAlSource();
   void ApplySource(const Source& s);
   void RetireFinishedVoices();
+  // Every gain again after the limiter's master moved.
+  void ApplyMaster();
 
   void* _device = nullptr;
   void* _context = nullptr;
@@ -82,6 +89,8 @@ class OpenALBackend : public AudioBackend {
   std::vector<Voice> _voices;  // oldest first
   std::map<const AudioClip*, Buffer> _buffers;
   std::map<std::string, float> _groups;
+  MixLimiter _limiter;
+  float _appliedMaster = 1.0f;
 };
 
 }  // namespace eng

@@ -34,8 +34,7 @@ using Buffer = std::vector<float>;
 Buffer Silence(float seconds) { return Buffer(static_cast<size_t>(seconds * kRate), 0.0f); }
 
 // A sine whose frequency glides exponentially from f0 to f1, added at `start` seconds.
-void AddGlide(Buffer& b, float start, float seconds, float f0, float f1, float amp, float decay,
-              int harmonics = 1) {
+void AddGlide(Buffer& b, float start, float seconds, float f0, float f1, float amp, float decay, int harmonics = 1) {
   const size_t first = static_cast<size_t>(start * kRate);
   const size_t count = static_cast<size_t>(seconds * kRate);
   float phase = 0.0f;
@@ -94,7 +93,8 @@ Buffer MakeRecruit() {
 Buffer MakePickup() {
   Buffer b = Silence(0.24f);
   const float notes[] = {659.25f, 880.0f, 1318.5f};
-  for (int i = 0; i < 3; ++i) AddGlide(b, 0.07f * static_cast<float>(i), 0.1f, notes[i], notes[i] * 1.02f, 0.45f, 0.06f, 4);
+  for (int i = 0; i < 3; ++i)
+    AddGlide(b, 0.07f * static_cast<float>(i), 0.1f, notes[i], notes[i] * 1.02f, 0.45f, 0.06f, 4);
   return b;
 }
 Buffer MakeWin() {
@@ -121,10 +121,44 @@ Buffer MakeButton() {
   return b;
 }
 
+// An enemy going down: a dull thud under a short falling groan.
+Buffer MakeEnemyDown() {
+  Buffer b = Silence(0.3f);
+  AddGlide(b, 0.0f, 0.3f, 240.0f, 60.0f, 0.7f, 0.12f, 3);
+  AddNoise(b, 0.0f, 0.12f, 0.6f, 0.04f, 0.08f, 0xD0u);
+  return b;
+}
+
+// The light music loop: 120 beats a minute, four bars of C, G, A minor and F, a soft bass on every beat, an
+// arpeggio in eighths and a quiet hat between the beats. Every note dies away inside the loop, so it repeats
+// without a seam.
+Buffer MakeMusic() {
+  constexpr float kBeat = 0.5f;
+  Buffer b = Silence(16.0f * kBeat);
+  const float chords[4][3] = {
+      {261.63f, 329.63f, 392.0f}, {246.94f, 293.66f, 392.0f}, {220.0f, 261.63f, 329.63f}, {220.0f, 261.63f, 349.23f}};
+  const float bass[4] = {65.41f, 49.0f, 55.0f, 43.65f};
+  const int arpeggio[8] = {0, 1, 2, 1, 0, 1, 2, 1};
+  for (int bar = 0; bar < 4; ++bar) {
+    const float at = 4.0f * kBeat * static_cast<float>(bar);
+    for (int beat = 0; beat < 4; ++beat) {
+      const float t = at + kBeat * static_cast<float>(beat);
+      AddGlide(b, t, kBeat * 0.95f, bass[bar] * 2.0f, bass[bar] * 2.0f, 0.5f, 0.22f, 3);
+      AddNoise(b, t + kBeat * 0.5f, 0.06f, 0.12f, 0.015f, 0.95f, 0x4A7u + static_cast<uint32_t>(beat));
+    }
+    for (int step = 0; step < 8; ++step) {
+      const float f = chords[bar][arpeggio[step]] * 2.0f;
+      AddGlide(b, at + 0.5f * kBeat * static_cast<float>(step), 0.5f * kBeat * 0.95f, f, f, 0.22f, 0.1f, 2);
+    }
+  }
+  return b;
+}
+
 const std::map<std::string, std::function<Buffer()>>& Makers() {
   static const std::map<std::string, std::function<Buffer()>> makers = {
-      {"shot", MakeShot},     {"hit", MakeHit},       {"agentLost", MakeAgentLost}, {"recruit", MakeRecruit},
-      {"pickup", MakePickup}, {"win", MakeWin},       {"lose", MakeLose},           {"button", MakeButton},
+      {"shot", MakeShot},           {"hit", MakeHit},     {"agentLost", MakeAgentLost}, {"recruit", MakeRecruit},
+      {"pickup", MakePickup},       {"win", MakeWin},     {"lose", MakeLose},           {"button", MakeButton},
+      {"enemyDown", MakeEnemyDown}, {"music", MakeMusic},
   };
   return makers;
 }
@@ -132,8 +166,8 @@ const std::map<std::string, std::function<Buffer()>>& Makers() {
 }  // namespace
 
 const std::vector<std::string>& SoundBank::Names() {
-  static const std::vector<std::string> names = {"shot", "hit", "agentLost", "recruit",
-                                                 "pickup", "win", "lose", "button"};
+  static const std::vector<std::string> names = {"shot", "hit",  "agentLost", "recruit",   "pickup",
+                                                 "win",  "lose", "button",    "enemyDown", "music"};
   return names;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/core/Assets.h"
+#include "platform/fx/Particles.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/CharacterRenderer.h"
 #include "platform/render/DebugDraw.h"
@@ -14,6 +15,7 @@
 #include "platform/render/GL.h"
 #include "platform/render/GroundPass.h"
 #include "platform/render/MeshBuilder.h"
+#include "platform/render/ParticleRenderer.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/ShadowPass.h"
 #include "platform/render/SkyPass.h"
@@ -171,6 +173,7 @@ struct Renderer::Impl {
   SkyPass sky;
   GroundPass ground;
   ShadowPass shadows;
+  ParticleRenderer particles;
   int width = 1, height = 1;
   std::array<std::vector<Instance>, kBatches> batches;  // (mesh, mirrored)
   std::vector<float> instanceData;
@@ -216,7 +219,7 @@ bool Renderer::Init(std::string& error) {
   m.uiProgram = m.meshProgram ? LinkProgram(kUiVertex, kUiFragment, error) : 0;
   m.lineProgram = m.uiProgram ? LinkProgram(kLineVertex, kLineFragment, error) : 0;
   if (!m.lineProgram || !m.characters.Init(kMeshFragment, error) || !m.sky.Init(error) || !m.ground.Init(error) ||
-      !m.shadows.Init(error))
+      !m.shadows.Init(error) || !m.particles.Init(error))
     return false;
   m.uViewProjection = glGetUniformLocation(m.meshProgram, "uViewProjection");
   m.uLightDirection = glGetUniformLocation(m.meshProgram, "uLightDirection");
@@ -307,6 +310,7 @@ void Renderer::Shutdown() {
   m.sky.Shutdown();
   m.ground.Shutdown();
   m.shadows.Shutdown();
+  m.particles.Shutdown();
   m.meshProgram = m.uiProgram = m.lineProgram = 0;
 }
 
@@ -426,6 +430,10 @@ void Renderer::Draw(Runtime& runtime) {
     _stats.triangles += 2 * shadows;
   }
   _stats.drawCalls += m.sky.Draw(m.viewProjection, eye, look);
+
+  int particleQuads = 0;
+  _stats.drawCalls += m.particles.Draw(Particles::Get(), m.viewProjection, eye, pose.rotation, lightDir, particleQuads);
+  _stats.triangles += 2 * particleQuads;
 
   // Debug view: what the scene's debug-draw sources show, and every collider taking part in contacts. Nothing
   // is gathered while the view is off.

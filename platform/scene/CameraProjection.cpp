@@ -21,6 +21,12 @@ double CameraProjection::_drawnTime = 0.0;
 bool CameraProjection::Target(CameraPose& pose) {
   VirtualCamera* cam = VirtualCamera::Live();
   if (!cam) return false;
+  TargetOf(*cam, pose);
+  return true;
+}
+
+void CameraProjection::TargetOf(const VirtualCamera& camera, CameraPose& pose) {
+  const VirtualCamera* cam = &camera;
   pose.fieldOfView = cam->fieldOfView;
   if (cam->follow) {
     const Transform& t = *cam->follow;
@@ -33,7 +39,6 @@ bool CameraProjection::Target(CameraPose& pose) {
     pose.position = cam->transform().position();
     pose.rotation = cam->transform().rotation();
   }
-  return true;
 }
 
 void CameraProjection::Ease(CameraPose& drawn, const CameraPose& target, float dt, float damping) {

@@ -7,6 +7,8 @@
 
 namespace eng {
 
+class VirtualCamera;
+
 struct CameraPose {
   Vec3 position{0.0f};
   Quat rotation = QuatIdentity();
@@ -22,6 +24,8 @@ class CameraProjection {
 
   // The pose the live virtual camera asks for; false when no camera is live.
   static bool Target(CameraPose& pose);
+  // The pose `camera` asks for, live or not.
+  static void TargetOf(const VirtualCamera& camera, CameraPose& pose);
   // One easing step of `drawn` towards `target` over `dt` seconds (exponential, `damping` seconds).
   static void Ease(CameraPose& drawn, const CameraPose& target, float dt, float damping);
   static Mat4 ViewProjection(const CameraPose& pose, float aspect, const Vec3& eyeOffset = Vec3(0.0f));

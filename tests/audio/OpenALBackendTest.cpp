@@ -140,8 +140,17 @@ TEST(OpenALBackendTest, OverlappingOneShotsAreCappedAndIdleSourcesCostNothing) {
   const auto tone = Tone(300.0f, 1.0f);
   std::vector<AudioSourceId> ids;
   for (int i = 0; i < 300; ++i) ids.push_back(b->CreateSource());  // more than OpenAL has sources
+  // One clip fired over and over keeps to its own cap, the oldest giving way...
   for (int i = 0; i < OpenALBackend::kMaxVoices + 10; ++i) b->PlayOneShot(ids[0], tone, 1.0f);
+  EXPECT_EQ(b->ActiveVoices(), b->limiter().maxVoicesPerClip);
+  // ...and many clips together keep to the pool.
+  std::vector<std::shared_ptr<const eng::AudioClip>> tones;
+  for (int i = 0; i < OpenALBackend::kMaxVoices + 10; ++i) tones.push_back(Tone(200.0f + 10.0f * i, 1.0f));
+  for (const auto& t : tones) b->PlayOneShot(ids[0], t, 1.0f);
   EXPECT_EQ(b->ActiveVoices(), OpenALBackend::kMaxVoices);
+  // The master gain leaves room for every live voice's peak at once.
+  EXPECT_LE(OpenALBackend::kMaxVoices * tones[0]->Peak() * b->limiter().Master(), b->limiter().ceiling + 1e-4f);
+  EXPECT_GT(b->limiter().Master(), 0.0f);
   b->SetClip(ids[1], tone);
   b->Play(ids[1]);
   EXPECT_TRUE(b->IsPlaying(ids[1]));

@@ -22,7 +22,8 @@ double Correlation(const std::vector<float>& a, const std::vector<float>& b) {
 }
 
 TEST(SoundBankTest, EveryGameSoundIsShortAudibleCleanAndItsOwn) {
-  const std::vector<std::string> expected = {"shot", "hit", "agentLost", "recruit", "pickup", "win", "lose", "button"};
+  const std::vector<std::string> expected = {"shot", "hit",  "agentLost", "recruit",   "pickup",
+                                             "win",  "lose", "button",    "enemyDown", "music"};
   EXPECT_EQ(SoundBank::Names(), expected);
   std::vector<std::vector<float>> all;
   for (const std::string& name : SoundBank::Names()) {
@@ -33,7 +34,11 @@ TEST(SoundBankTest, EveryGameSoundIsShortAudibleCleanAndItsOwn) {
     EXPECT_EQ(clip->Channels(), 1);
     EXPECT_EQ(clip->SampleRate(), SoundBank::kSampleRate);
     EXPECT_GE(clip->Length(), 0.03f);
-    EXPECT_LE(clip->Length(), 1.5f);
+    // The music is a loop of a few bars; everything else is a short effect.
+    EXPECT_LE(clip->Length(), name == "music" ? 12.0f : 1.5f);
+    if (name == "music") {
+      EXPECT_GE(clip->Length(), 4.0f);
+    }
     const std::vector<float> s = clip->ToFloat();
     double sum = 0;
     float peak = 0;

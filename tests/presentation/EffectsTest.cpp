@@ -2,11 +2,17 @@
 // and remove themselves.
 #include <gtest/gtest.h>
 
+#include "game/GameManager.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/fx/Particles.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneComponents.h"
+#include "platform/storage/SettingsStore.h"
 #include "presentation/AutoDestroy.h"
 #include "presentation/EffectPulse.h"
+#include "presentation/GameEffects.h"
+#include "presentation/ParticleBurst.h"
 #include "support/FrameDriver.h"
 
 using namespace eng;
@@ -41,23 +47,96 @@ TEST(EffectPulseTest, GrowsToItsPeakThenShrinksFromTheObjectsOwnScale) {
   EXPECT_EQ(pulse.ScaleAt(0.0f), 0.0f);
 }
 
-TEST(EffectTemplates, EveryShippedEffectShowsAShapeAndRemovesItself) {
-  for (const char* name : {"fx_muzzle.json", "fx_impact.json", "fx_die.json", "fx_break.json", "fx_heal.json"}) {
-    Runtime rt;
-    test::FrameDriver frames(rt);
-    LoadResult r = SceneLoader::LoadTemplateFile(test::SourcePath(std::string("assets/templates/") + name));
-    ASSERT_TRUE(r.ok) << name << ": " << r.Message();
-    ASSERT_EQ(r.roots.size(), 1u) << name;
-    const SceneObject& tpl = *r.roots[0];
-    const auto* shape = tpl.GetComponentInChildren<MeshRenderer>(true);
-    ASSERT_NE(shape, nullptr) << name << " shows nothing";
-    EXPECT_GT(shape->size.x, 0.2f) << name << " is too small to see on a phone";
-    const auto* life = tpl.GetComponent<AutoDestroy>();
-    ASSERT_NE(life, nullptr) << name << " never goes";
-    Ref<SceneObject> fx = Instantiate(tpl, Vec3(0.0f), QuatIdentity()).ref();
-    frames.RunSeconds(life->time + 0.1);
-    EXPECT_FALSE(fx) << name << " is still there after " << life->time << " s";
+// A runtime with the particles stepped (as the game's GameEffects steps them) and cleared between tests.
+struct ParticleScene : ::testing::Test {
+  Runtime rt;
+  test::FrameDriver frames{rt};
+  void SetUp() override {
+    Particles::Get().Clear();
+    rt.CreateObject("Effects").AddComponent<GameEffects>();
   }
+  void TearDown() override {
+    Particles::Get().Clear();
+    SettingsStore::DeleteKey("ReducedMotion");
+  }
+  SceneObject& Template(const std::string& name) {
+    LoadResult r = SceneLoader::LoadTemplateFile(test::SourcePath("assets/templates/" + name));
+    EXPECT_TRUE(r.ok) << name << ": " << r.Message();
+    _kept.push_back(std::move(r));
+    return *_kept.back().roots.at(0);
+  }
+  std::vector<LoadResult> _kept;
+};
+
+TEST_F(ParticleScene, EveryShippedEffectEmitsThenRemovesItselfAndItsParticlesGo) {
+  for (const char* name : {"fx_muzzle.json", "fx_impact.json", "fx_die.json", "fx_break.json", "fx_heal.json",
+                           "fx_enemy_fall.json", "fx_pickup.json", "fx_confetti.json"}) {
+    SCOPED_TRACE(name);
+    const SceneObject& tpl = Template(name);
+    const auto* burst = tpl.GetComponent<ParticleBurst>();
+    ASSERT_NE(burst, nullptr) << "emits nothing";
+    const uint64_t before = Particles::Get().emitted();
+    Ref<SceneObject> fx = Instantiate(tpl, Vec3(0.0f), QuatIdentity()).ref();
+    frames.Run(2);
+    EXPECT_GT(Particles::Get().emitted(), before);
+    EXPECT_GT(Particles::Get().Live(), 0) << "nothing shows";
+    frames.RunSeconds(burst->bursts * burst->interval + 0.1);
+    EXPECT_FALSE(fx) << "still there";
+    frames.RunSeconds(4.0);
+    EXPECT_EQ(Particles::Get().Live(), 0) << "particles outlive their life";
+  }
+}
+
+TEST_F(ParticleScene, ATracerRidesWithItsBulletAndLeavesTheBulletAlone) {
+  SceneObject& bullet = rt.CreateObject("Bullet");
+  bullet.AddComponent<Rigidbody>().velocity = Vec3(0.0f, 0.0f, 50.0f);
+  auto& tracer = bullet.AddComponent<ParticleBurst>();
+  tracer.count = 1;
+  tracer.speed = 0.0f;
+  tracer.alongVelocity = true;
+  tracer.removeObject = false;
+  frames.Run(1);
+  ASSERT_EQ(Particles::Get().Live(), 1);
+  EXPECT_EQ(Particles::Get().live()[0].velocity, Vec3(0.0f, 0.0f, 50.0f));
+  EXPECT_FALSE(tracer.enabled()) << "a spent tracer still costs the bullet its frames";
+  frames.Run(3);
+  EXPECT_TRUE(bullet.activeSelf());
+}
+
+TEST_F(ParticleScene, ReducedMotionThinsOutFlashesAndConfetti) {
+  struct Case {
+    const char* file;
+    int shots;
+  };
+  for (const Case c : {Case{"fx_muzzle.json", 100}, Case{"fx_confetti.json", 2}}) {
+    SCOPED_TRACE(c.file);
+    const SceneObject& tpl = Template(c.file);
+    const auto count = [&](int reduced) {
+      SettingsStore::SetInt("ReducedMotion", reduced);
+      Particles::Get().Clear();
+      const uint64_t before = Particles::Get().emitted();
+      for (int i = 0; i < c.shots; ++i) Instantiate(tpl, Vec3(0.0f), QuatIdentity());
+      frames.RunSeconds(2.0);
+      return static_cast<double>(Particles::Get().emitted() - before);
+    };
+    const double full = count(0), reduced = count(1);
+    const float keep = tpl.GetComponent<ParticleBurst>()->reducedMotionKeep;
+    ASSERT_LT(keep, 1.0f) << "reduced motion keeps the whole effect";
+    EXPECT_GT(full, 0.0);
+    EXPECT_LT(reduced, full * 0.6) << "reduced motion shows nearly as much";
+    EXPECT_GT(reduced, 0.0) << "reduced motion is no effect at all";
+  }
+}
+
+TEST_F(ParticleScene, TheFullPoolDropsNewParticlesAndNeverGrows) {
+  const size_t reserved = Particles::Get().Reserved();
+  Particle p;
+  p.life = 10.0f;
+  for (int i = 0; i < Particles::kCapacity + 50; ++i) Particles::Get().Emit(p);
+  EXPECT_EQ(Particles::Get().Live(), Particles::kCapacity);
+  EXPECT_EQ(Particles::Get().Reserved(), reserved);
+  GameManager::OnGameReset.Invoke();  // a new level starts clean
+  EXPECT_EQ(Particles::Get().Live(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// The effects of game events that no template of the game carries: an enemy's fall where it dropped, a burst
+// over the crowd when it picks up a gun, confetti over the crowd on a win. It also steps the effect particles
+// once a frame (so they stand still with game time, under an ad or a pause) and clears them on every reset,
+// so nothing of one level shows on the next start page.
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Component.h"
+
+namespace eng {
+class AudioSource;
+}
+
+class GameEffects : public eng::Component {
+ public:
+  eng::Ref<eng::SceneObject> enemyFall;  // templates, each removing itself (a ParticleBurst); unset: none
+  eng::Ref<eng::SceneObject> pickup;
+  eng::Ref<eng::SceneObject> confetti;
+  float confettiHeight = 4.0f;  // above the crowd's middle
+
+  std::string mixerGroup = "sfx";  // of the effects' sounds
+
+  // The middle of the crowd's live agents; false when there are none.
+  static bool CrowdCentre(eng::Vec3& centre);
+  // An effect's sound, once, overlapping the others, at `volume` with a little spread of pitch. Its spread
+  // comes from the particles' generator, not the game's, so a seeded level plays the same with or without
+  // sound; silent when no GameEffects is in the scene.
+  static void PlaySound(const std::string& clip, float volume);
+
+  void Awake() override;
+  void Update() override;
+  void LateUpdate() override;
+  // Nothing would step the particles any more: they go with the effects.
+  void OnDestroy() override;
+  static void Reflect(eng::TypeBuilder<GameEffects>& t);
+
+ private:
+  void Play(const eng::Ref<eng::SceneObject>& effect, const eng::Vec3& where);
+  static eng::Ref<GameEffects> _live;
+  eng::Ref<eng::AudioSource> _voice;
+  bool _wasWon = false;
+  bool _couldPickUp = true;
+};
