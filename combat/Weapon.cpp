@@ -8,6 +8,7 @@
 #include "platform/data/Validation.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Runtime.h"
+#include "platform/storage/PlayerSettings.h"
 
 static eng::Registration<Weapon> registration("Weapon");
 
@@ -55,7 +56,9 @@ void Weapon::CycleTick() {
   if (timeBtweenShots / _shoots <= miniTimer && _minDistancePlayerShots < EnemyFollower::maxEmenyDistance) {
     Shooting();
     const eng::Transform& muzzle = _shootingPoint ? *_shootingPoint : transform();
-    if (_muzelFlash) eng::Instantiate(*_muzelFlash, muzzle.position(), eng::QuatIdentity());
+    // Reduced motion: no flash at every shot.
+    if (_muzelFlash && !eng::PlayerSettings::ReducedMotion())
+      eng::Instantiate(*_muzelFlash, muzzle.position(), eng::QuatIdentity());
     miniTimer = 0.0f;
   }
 }
@@ -103,7 +106,6 @@ void Weapon::OnValidate(eng::Validation& v) {
     return;
   }
   const eng::SceneObject& bullet = *buletes[slot].bulete;
-  if (!bullet.GetComponent<eng::Rigidbody>())
-    v.Error("bullet template '" + bullet.name + "' has no Rigidbody to push");
+  if (!bullet.GetComponent<eng::Rigidbody>()) v.Error("bullet template '" + bullet.name + "' has no Rigidbody to push");
   if (!bullet.GetComponent<Bulet>()) v.Error("bullet template '" + bullet.name + "' has no Bulet component");
 }

@@ -16,6 +16,7 @@
 #include "platform/core/Time.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/GamePause.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
 #include "platform/ui/UiElements.h"
@@ -32,7 +33,8 @@ void AddAdOverlay(Renderer& renderer, int w, int h) {
   if (ad.bannerVisible) {
     const float bh = std::max(50.0f, fh * 0.07f);
     renderer.overlay.push_back(OverlayItem{0, ad.bannerAtTop ? fh - bh : 0.0f, fw, bh, Color{0.95f, 0.95f, 0.95f, 1},
-                                           "TEST BANNER  " + ad.bannerAdUnitId, bh * 0.35f, Color{0.1f, 0.1f, 0.1f, 1}});
+                                           "TEST BANNER  " + ad.bannerAdUnitId, bh * 0.35f,
+                                           Color{0.1f, 0.1f, 0.1f, 1}});
   }
   if (!ad.showing) return;
   const char* kind = ad.format == AdFormat::Rewarded ? "REWARDED TEST AD" : "TEST AD";
@@ -41,9 +43,12 @@ void AddAdOverlay(Renderer& renderer, int w, int h) {
                                          Color{0.7f, 0.7f, 0.8f, 1}});
   const ScreenRect c = AdKitSim::CloseControl();
   char label[32];
-  if (ad.secondsLeft > 0.0f) std::snprintf(label, sizeof label, "%d", static_cast<int>(std::ceil(ad.secondsLeft)));
-  else std::snprintf(label, sizeof label, "X");
-  renderer.overlay.push_back(OverlayItem{c.x, c.y, c.w, c.h, Color{1, 1, 1, 0.9f}, label, c.h * 0.5f, Color{0, 0, 0, 1}});
+  if (ad.secondsLeft > 0.0f)
+    std::snprintf(label, sizeof label, "%d", static_cast<int>(std::ceil(ad.secondsLeft)));
+  else
+    std::snprintf(label, sizeof label, "X");
+  renderer.overlay.push_back(
+      OverlayItem{c.x, c.y, c.w, c.h, Color{1, 1, 1, 0.9f}, label, c.h * 0.5f, Color{0, 0, 0, 1}});
 }
 
 // The phone-shaped default window made smaller, upright as it is, until it fits the display's usable
@@ -82,28 +87,14 @@ class ScriptHost : public WindowScriptHost {
     return false;
   }
   void SetDebugView(bool on) override { _renderer.debugView = on; }
-  bool FindControl(const std::string& op, float& x, float& y) override {
-    if (AdKitSim::Screen().showing) return false;  // nothing under a full-screen ad can be pressed
-    for (Button* b : _rt.FindObjectsOfType<Button>()) {
-      if (!b->interactable) continue;
-      for (const EventCall& call : b->onClick.calls) {
-        if (call.op != op) continue;
-        const ScreenRect r = UiLayout::RectOf(b->transform());
-        x = r.x + r.w * 0.5f;
-        y = static_cast<float>(_h) - (r.y + r.h * 0.5f);
-        return true;
-      }
-    }
-    return false;
+  bool FindControl(const std::string& op, float& x, float& y) override { return FindControlCentre(_rt, op, _h, x, y); }
+  bool FindAdClose(float& x, float& y) override { return FindAdCloseCentre(_h, x, y); }
+  // A back press the game does not take (outside a run, no page of its own open) closes the window.
+  void Back() override {
+    if (!GamePause::Ask(GamePause::Request::Back)) quit = true;
   }
-  bool FindAdClose(float& x, float& y) override {
-    const AdScreenState ad = AdKitSim::Screen();
-    if (!ad.showing || ad.secondsLeft > 0.0f) return false;
-    const ScreenRect r = AdKitSim::CloseControl();
-    x = r.x + r.w * 0.5f;
-    y = static_cast<float>(_h) - (r.y + r.h * 0.5f);
-    return true;
-  }
+  void Away() override { GamePause::Ask(GamePause::Request::Away); }
+  bool quit = false;
 
  private:
   Runtime& _rt;
@@ -161,7 +152,8 @@ int RunDesktop(const Options& options) {
   if (!options.script.empty()) {
     std::string error;
     script = WindowScript::Load(options.script, error);
-    if (!script) std::fprintf(stderr, "throng: %s\n", error.c_str());
+    if (!script)
+      std::fprintf(stderr, "throng: %s\n", error.c_str());
     else if (options.autoplay && script->usesPointer()) {
       std::fprintf(stderr, "throng: the script '%s' moves the pointer, which the autoplay bot owns\n",
                    options.script.c_str());
@@ -217,14 +209,20 @@ int RunDesktop(const Options& options) {
           SDL_Event e;
           while (SDL_PollEvent(&e)) {
             switch (e.type) {
-              case SDL_QUIT: running = false; break;
+              case SDL_QUIT:
+                running = false;
+                break;
               case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
+                // Escape pauses a run rather than quit it; at a page it closes the window as before.
+                if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) host.Back();
                 if (e.key.keysym.sym == SDLK_F1) renderer.debugView = !renderer.debugView;
                 break;
               case SDL_WINDOWEVENT:
                 // A script's run does not depend on where the desktop's focus is.
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !script) paused = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !script) {
+                  paused = true;
+                  host.Away();  // a run waits on its pause page for the player to come back
+                }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) paused = false;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) measure();
                 break;
@@ -248,7 +246,8 @@ int RunDesktop(const Options& options) {
               case SDL_FINGERMOTION:
                 if (mouse) pointer.Move(e.tfinger.x * w, (1.0f - e.tfinger.y) * h);
                 break;
-              default: break;
+              default:
+                break;
             }
           }
           const Uint64 now = SDL_GetPerformanceCounter();
@@ -256,12 +255,13 @@ int RunDesktop(const Options& options) {
           last = now;
           if (paused) {
             renderer.NewFrame(w, h, 0.0f);
-            renderer.overlay.push_back(OverlayItem{0, h * 0.45f, static_cast<float>(w), h * 0.1f, Color{0, 0, 0, 0.6f},
-                                                   "PAUSED", 48.0f});
+            renderer.overlay.push_back(
+                OverlayItem{0, h * 0.45f, static_cast<float>(w), h * 0.1f, Color{0, 0, 0, 0.6f}, "PAUSED", 48.0f});
             renderer.Draw(rt);
           } else {
             // With autoplay the director's bot owns the pointer; otherwise the player's mouse or touch does.
-            if (options.autoplay) director->BeforeFrame();
+            if (options.autoplay)
+              director->BeforeFrame();
             else {
               bool down = false;
               float px = 0, py = 0;
@@ -274,6 +274,7 @@ int RunDesktop(const Options& options) {
           }
           ++frame;
           // The frame just drawn is still in the back buffer: screenshots are read before the swap.
+          if (host.quit) running = false;
           if (script && !paused) {
             script->AfterFrame(host);
             if (script->finished()) {

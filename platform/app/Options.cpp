@@ -39,7 +39,7 @@ const char* UsageText() {
          "  --offline             behave as if the device had no internet\n"
          "  --size WxH            window size (default 540x960, made smaller to fit the display)\n"
          "  --screenshot FILE     window: save the last frame as a PPM image before exiting\n"
-         "  --script FILE         window: play a script of pointer input and screenshots, fixed step\n"
+         "  --script FILE         play a script of pointer input, back presses and screenshots (window: fixed step)\n"
          "  --debug-view          window: start with the debug view (F1) on\n";
 }
 
@@ -55,10 +55,14 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       return true;
     };
     std::string_view v;
-    if (a == "--headless") out.headless = true;
-    else if (a == "--autoplay") out.autoplay = true;
-    else if (a == "--offline") out.offline = true;
-    else if (a == "--help" || a == "-h") out.help = true;
+    if (a == "--headless")
+      out.headless = true;
+    else if (a == "--autoplay")
+      out.autoplay = true;
+    else if (a == "--offline")
+      out.offline = true;
+    else if (a == "--help" || a == "-h")
+      out.help = true;
     else if (a == "--seed") {
       uint64_t s = 0;
       if (!value(v)) return false;

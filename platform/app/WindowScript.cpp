@@ -4,7 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/adkit/AdKitSim.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Runtime.h"
+#include "platform/ui/UiElements.h"
+#include "platform/ui/UiLayout.h"
 
 namespace eng {
 
@@ -136,6 +140,9 @@ std::unique_ptr<WindowScript> WindowScript::Parse(const std::string& text, const
       if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return bad("debug-view needs on or off");
       c.kind = K::DebugView;
       c.on = w[1] == "on";
+    } else if (op == "back" || op == "away") {
+      if (w.size() != 1) return bad(op + " takes nothing");
+      c.kind = op == "back" ? K::Back : K::Away;
     } else if (op == "quit") {
       if (w.size() != 1) return bad("quit takes nothing");
       c.kind = K::Quit;
@@ -194,10 +201,14 @@ bool WindowScript::TryPress(const Command& c, WindowScriptHost& host) {
 bool WindowScript::WaitOver(const Command& c, WindowScriptHost& host) {
   float x = 0, y = 0;
   switch (c.kind) {
-    case Command::Kind::WaitLog: return LogSeen(c.text);
-    case Command::Kind::WaitControl: return host.FindControl(c.text, x, y);
-    case Command::Kind::Press: return TryPress(c, host);
-    default: return true;
+    case Command::Kind::WaitLog:
+      return LogSeen(c.text);
+    case Command::Kind::WaitControl:
+      return host.FindControl(c.text, x, y);
+    case Command::Kind::Press:
+      return TryPress(c, host);
+    default:
+      return true;
   }
 }
 
@@ -228,7 +239,9 @@ void WindowScript::AfterFrame(WindowScriptHost& host) {
       return;
     }
     switch (c.kind) {
-      case K::Wait: _waitFrames = c.frames; return;
+      case K::Wait:
+        _waitFrames = c.frames;
+        return;
       case K::WaitLog:
       case K::WaitControl:
       case K::Press:
@@ -239,9 +252,18 @@ void WindowScript::AfterFrame(WindowScriptHost& host) {
         _wait = c;
         _waiting = true;
         return;
-      case K::Down: host.PointerDown(c.x, c.y); _waitFrames = 1; return;
-      case K::Move: host.PointerMove(c.x, c.y); _waitFrames = 1; return;
-      case K::Up: host.PointerUp(c.x, c.y); _waitFrames = 1; return;
+      case K::Down:
+        host.PointerDown(c.x, c.y);
+        _waitFrames = 1;
+        return;
+      case K::Move:
+        host.PointerMove(c.x, c.y);
+        _waitFrames = 1;
+        return;
+      case K::Up:
+        host.PointerUp(c.x, c.y);
+        _waitFrames = 1;
+        return;
       case K::Shot: {
         std::string why;
         if (!host.Shot(c.text, why)) {
@@ -250,10 +272,46 @@ void WindowScript::AfterFrame(WindowScriptHost& host) {
         }
         break;
       }
-      case K::DebugView: host.SetDebugView(c.on); break;
-      case K::Quit: _finished = true; return;
+      case K::DebugView:
+        host.SetDebugView(c.on);
+        break;
+      case K::Back:
+        host.Back();
+        _waitFrames = 1;
+        return;
+      case K::Away:
+        host.Away();
+        _waitFrames = 1;
+        return;
+      case K::Quit:
+        _finished = true;
+        return;
     }
   }
+}
+
+bool FindControlCentre(Runtime& rt, const std::string& op, int height, float& x, float& y) {
+  if (AdKitSim::Screen().showing) return false;  // nothing under a full-screen ad can be pressed
+  for (Button* b : rt.FindObjectsOfType<Button>()) {
+    if (!b->interactable) continue;
+    for (const EventCall& call : b->onClick.calls) {
+      if (call.op != op) continue;
+      const ScreenRect r = UiLayout::RectOf(b->transform());
+      x = r.x + r.w * 0.5f;
+      y = static_cast<float>(height) - (r.y + r.h * 0.5f);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FindAdCloseCentre(int height, float& x, float& y) {
+  const AdScreenState ad = AdKitSim::Screen();
+  if (!ad.showing || ad.secondsLeft > 0.0f) return false;
+  const ScreenRect r = AdKitSim::CloseControl();
+  x = r.x + r.w * 0.5f;
+  y = static_cast<float>(height) - (r.y + r.h * 0.5f);
+  return true;
 }
 
 }  // namespace eng
