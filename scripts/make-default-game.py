@@ -439,7 +439,7 @@ def add_pause_and_settings(canvas):
                       big("Home", "HOME", 0.22, [call(PAUSE, "Home")], grey)]}
 
     def row(name, text, y, op):
-        return small_label(button(name, text, rect((0.5, y), (0.5, y), (0, 0), (460, 84)), [call(SETTINGS, op)], grey),
+        return small_label(button(name, text, rect((0.5, y), (0.5, y), (0, 0), (460, 66)), [call(SETTINGS, op)], grey),
                            28)
 
     steer_y = 0.49
@@ -450,10 +450,10 @@ def add_pause_and_settings(canvas):
                          row("Sound", "SOUND", 0.73, "ToggleSound"),
                          row("Music", "MUSIC", 0.65, "ToggleMusic"),
                          row("Vibration", "VIBRATION", 0.57, "ToggleVibration"),
-                         label("Steering", "STEERING", rect((0.5, steer_y), (0.5, steer_y), (0, 0), (280, 84)), 28),
-                         small_label(button("SteerLess", "-", rect((0.5, steer_y), (0.5, steer_y), (-190, 0), (80, 84)),
+                         label("Steering", "STEERING", rect((0.5, steer_y), (0.5, steer_y), (0, 0), (280, 66)), 28),
+                         small_label(button("SteerLess", "-", rect((0.5, steer_y), (0.5, steer_y), (-190, 0), (80, 66)),
                                             [call(SETTINGS, "SteerLess")], grey), 48),
-                         small_label(button("SteerMore", "+", rect((0.5, steer_y), (0.5, steer_y), (190, 0), (80, 84)),
+                         small_label(button("SteerMore", "+", rect((0.5, steer_y), (0.5, steer_y), (190, 0), (80, 66)),
                                             [call(SETTINGS, "SteerMore")], grey), 48),
                          row("Motion", "REDUCED MOTION", 0.41, "ToggleReducedMotion"),
                          row("Palette", "COLOUR-BLIND COLOURS", 0.33, "TogglePalette"),
@@ -482,8 +482,8 @@ def add_safe_palette():
         write(path, data)
 
     def agent(d):
-        d["children"].append(marker("SafeMark", "sphere", "#FFFFFF", (0.3, 0.3, 0.3), (0, 0.95, 0)))
-        d["components"].append({"type": "SafePalette", "meshes": ["Model"], "safeColors": ["#BFE6FF"],
+        d["children"].append(marker("SafeMark", "sphere", "#FFFFFF", (0.24, 0.24, 0.24), (0, 0.92, 0)))
+        d["components"].append({"type": "SafePalette", "meshes": ["Model"], "safeColors": ["#56B4E9"],
                                 "marker": "SafeMark"})
 
     def enemy(d):
