@@ -411,6 +411,17 @@ def child(tree, name):
     return next(c for c in tree["children"] if c["name"] == name)
 
 
+# The pause and settings pages' click: the same sound, never varied, so a press during a run draws nothing
+# from the game's generator and the run goes on as it would have.
+UI_CLICK = {"target": "/Audio", "component": "AudioManager", "op": "play", "arg": "uiClick"}
+UI_CLICK_SOUND = {"name": "uiClick", "clip": "button", "volume": 0.6, "volumeVariance": 0, "pitchVariance": 0}
+
+
+def quiet(b):
+    b["components"][1]["onClick"][0] = UI_CLICK
+    return b
+
+
 def small_label(b, size):
     # The settings rows say more than the big buttons: a smaller face fits them on an upright phone.
     b["children"][0]["components"][0]["fontSize"] = size
@@ -458,6 +469,16 @@ def add_pause_and_settings(canvas):
                          row("Motion", "REDUCED MOTION", 0.41, "ToggleReducedMotion"),
                          row("Palette", "COLOUR-BLIND COLOURS", 0.33, "TogglePalette"),
                          big("Back", "BACK", 0.16, [call(SETTINGS, "Close")])]}
+    def quiet_all(tree):
+        for c in tree.get("children", []):
+            if any(comp.get("type") == "Button" for comp in c.get("components", [])):
+                quiet(c)
+            quiet_all(c)
+
+    quiet_all(pause_page)
+    quiet_all(settings_page)
+    quiet(child(canvas, "GamePlay")["children"][-1])
+    quiet(child(canvas, "Start")["children"][-1])
     canvas["children"] += [pause_page, settings_page]
     canvas["components"] += [
         {"type": "PauseMenu", "page": "Pause", "settings": "."},
@@ -510,7 +531,7 @@ add_safe_palette()
 # ---------------------------------------------------------------------------------------------- scene
 SOUNDS = [{"name": n, "clip": n, "volume": v} for n, v in
           [("shot", 0.3), ("hit", 0.5), ("agentLost", 0.6), ("recruit", 0.7), ("pickup", 0.7), ("win", 0.8),
-           ("lose", 0.8), ("button", 0.6)]]
+           ("lose", 0.8), ("button", 0.6)]] + [UI_CLICK_SOUND]
 
 scene = {
     "scene": "Game",

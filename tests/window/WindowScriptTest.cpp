@@ -1,9 +1,8 @@
 // The window script on its own: what each line asks of the window, frame by frame, and the errors that
 // name the script line.
-#include "platform/app/WindowScript.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/app/WindowScript.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -39,6 +38,8 @@ class FakeHost : public eng::WindowScriptHost {
     y = 30;
     return adClosable;
   }
+  void Back() override { calls.push_back("back"); }
+  void Away() override { calls.push_back("away"); }
   static std::string Xy(float x, float y) { return std::to_string(int(x)) + "," + std::to_string(int(y)); }
 };
 
@@ -76,6 +77,8 @@ TEST(WindowScript, MalformedLinesAreRefusedWithTheirLineNumber) {
       {"shot", "s.txt:1: shot needs a file"},
       {"debug-view maybe", "s.txt:1: debug-view needs on or off"},
       {"quit now", "s.txt:1: quit takes nothing"},
+      {"back twice", "s.txt:1: back takes nothing"},
+      {"away 3", "s.txt:1: away takes nothing"},
       {"\n\njump 3", "s.txt:3: unknown command 'jump'"},
   };
   for (const auto& [text, message] : cases) {
@@ -88,13 +91,23 @@ TEST(WindowScript, MalformedLinesAreRefusedWithTheirLineNumber) {
 TEST(WindowScript, EachPointerStateTakesOneFrameAndWaitsCountFrames) {
   auto script = Parse("shot a.ppm  # the first frame\ntap 5 6\nwait 3\ndrag 0 100 30 100 3\nshot b.ppm\n");
   FakeHost host;
-  const std::vector<std::string> expected = {"shot a.ppm; down 5,6", "up 5,6", "", "", "", "down 0,100",
-                                             "move 10,100", "move 20,100", "move 30,100", "up 30,100",
-                                             "shot b.ppm"};
+  const std::vector<std::string> expected = {
+      "shot a.ppm; down 5,6", "up 5,6",      "",          "",          "", "down 0,100", "move 10,100",
+      "move 20,100",          "move 30,100", "up 30,100", "shot b.ppm"};
   EXPECT_EQ(Frames(*script, host), expected);
   EXPECT_TRUE(script->finished());
   EXPECT_TRUE(script->error().empty());
   EXPECT_TRUE(script->usesPointer());
+}
+
+// The back action and leaving take a frame each, like a key press the frontend passes on; they are no
+// pointer input, so an autoplayed run may use them.
+TEST(WindowScript, BackAndAwayReachTheFrontendOneFrameEach) {
+  auto script = Parse("back\nwait 2\naway\nback\nshot p.ppm\n");
+  FakeHost host;
+  const std::vector<std::string> expected = {"back", "", "", "away", "back", "shot p.ppm"};
+  EXPECT_EQ(Frames(*script, host), expected);
+  EXPECT_FALSE(script->usesPointer());
 }
 
 TEST(WindowScript, WaitLogTakesOnlyLinesAfterThePreviousMatch) {

@@ -1,5 +1,6 @@
 #include "window/WindowTestSupport.h"
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -132,8 +133,9 @@ bool XServer::Start(int width, int height, std::string& error) {
   if (::pipe(fds) != 0) return error = "no pipe for Xvfb's display number", false;
   ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   ProcessOptions o;
-  o.argv = {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-            std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"};
+  o.argv = {xvfb,        "-displayfd", std::to_string(fds[1]),
+            "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+            "-nolisten", "tcp",        "-noreset"};
   const bool started = _process.Start(o, error);
   ::close(fds[1]);
   if (!started) {
@@ -202,7 +204,8 @@ bool ReadPpm(const fs::path& path, Image& out) {
   } else {
     std::vector<uint8_t> wide(count * 2);
     in.read(reinterpret_cast<char*>(wide.data()), static_cast<std::streamsize>(wide.size()));
-    for (size_t i = 0; i < count; ++i) out.rgb[i] = static_cast<uint8_t>(((wide[2 * i] << 8) | wide[2 * i + 1]) * 255 / max);
+    for (size_t i = 0; i < count; ++i)
+      out.rgb[i] = static_cast<uint8_t>(((wide[2 * i] << 8) | wide[2 * i + 1]) * 255 / max);
   }
   return static_cast<bool>(in);
 }
@@ -240,6 +243,23 @@ std::string ReadFile(const fs::path& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+bool AskWindowToClose(const std::string& display, unsigned long windowId, std::string& error) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return error = "cannot open the display " + display, false;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = windowId;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  const Status sent = XSendEvent(d, windowId, False, NoEventMask, &e);
+  XFlush(d);
+  XCloseDisplay(d);
+  if (!sent) return error = "the close request was not sent", false;
+  return true;
 }
 
 }  // namespace wintest

@@ -20,7 +20,7 @@ struct ProcessOptions {
   std::vector<std::string> argv;
   std::map<std::string, std::string> setEnv;  // added to (or replacing in) this process's environment
   std::vector<std::string> unsetEnv;
-  std::filesystem::path cwd;  // empty: this process's
+  std::filesystem::path cwd;                     // empty: this process's
   std::filesystem::path stdoutFile, stderrFile;  // empty: /dev/null
 };
 
@@ -79,5 +79,9 @@ double DifferentShare(const Image& a, const Image& b, int threshold = 24);
 bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
 std::string ReadFile(const std::filesystem::path& path);
+
+// Asks the window `windowId` on `display` to close, as a window manager's close button does (the
+// WM_DELETE_WINDOW message); false with the reason when it cannot be sent.
+bool AskWindowToClose(const std::string& display, unsigned long windowId, std::string& error);
 
 }  // namespace wintest
