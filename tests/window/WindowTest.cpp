@@ -467,6 +467,51 @@ TEST_F(WindowRun, EscapePausesTheRunAndTheCloseButtonEndsTheGameWithEverySetting
   EXPECT_NE(saved.find("\"Level\": 4"), std::string::npos) << saved;
 }
 
+// Headless runs play scripts too: back presses pause and resume an autoplayed run, which ends as it would
+// have; a script the run cannot play is refused with the reason.
+TEST(HeadlessScript, BackPressesPauseTheRunAndItEndsTheSame) {
+  ASSERT_TRUE(fs::exists(Throng())) << "build the throng program first: " << Throng();
+  const fs::path dir = FreshFolder("headless-script");
+  auto run = [&](const std::string& name, const std::string& script, std::string& out) {
+    WriteText(dir / (name + ".txt"), script);
+    ProcessOptions o;
+    o.argv = {Throng(),
+              "--headless",
+              "--autoplay",
+              "--seed",
+              "3",
+              "--levels",
+              "2",
+              "--script",
+              (dir / (name + ".txt")).string(),
+              "--log",
+              (dir / (name + ".log")).string()};
+    o.setEnv = {{"THRONG_DATA_DIR", (dir / name).string()}};
+    return RunProgram(o, seconds(60), out);
+  };
+  auto levelLines = [](const std::string& out) {
+    std::string lines;
+    const std::regex line(R"(level \d+: (won|lost) [^\n]*)");
+    for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) lines += it->str() + "\n";
+    return lines;
+  };
+  std::string plain, paused;
+  ASSERT_EQ(run("plain", "wait 1\n", plain), 0) << plain;
+  ASSERT_EQ(run("paused", "wait 300\nback\nwait 600\nback\nwait 1200\naway\nwait 10\nback\n", paused), 0) << paused;
+  EXPECT_EQ(levelLines(paused), levelLines(plain));
+  EXPECT_FALSE(levelLines(plain).empty()) << plain;
+  const std::string log = ReadFile(dir / "paused.log");
+  size_t pauses = 0;
+  for (size_t at = log.find("game paused"); at != std::string::npos; at = log.find("game paused", at + 1)) ++pauses;
+  EXPECT_EQ(pauses, 3u) << log.substr(0, 2000);
+
+  std::string out;
+  EXPECT_EQ(run("pointer", "tap 10 10\n", out), 1);
+  EXPECT_NE(out.find("moves the pointer, which the autoplay bot owns"), std::string::npos) << out;
+  EXPECT_EQ(run("shot", "wait 2\nshot a.ppm\n", out), 1);
+  EXPECT_NE(out.find("shot.txt:2: no picture of 'a.ppm' without a window"), std::string::npos) << out;
+}
+
 // Needs no X server: it is about having none.
 TEST(NoDisplay, ThrongSaysSoAndTellsHowToRunHeadless) {
   ASSERT_TRUE(fs::exists(Throng())) << "build the throng program first: " << Throng();
