@@ -503,7 +503,7 @@ TEST(HeadlessScript, BackPressesPauseTheRunAndItEndsTheSame) {
   const std::string log = ReadFile(dir / "paused.log");
   size_t pauses = 0;
   for (size_t at = log.find("game paused"); at != std::string::npos; at = log.find("game paused", at + 1)) ++pauses;
-  EXPECT_EQ(pauses, 3u) << log.substr(0, 2000);
+  EXPECT_EQ(pauses, 2u) << log.substr(0, 2000);  // one by back, one by leaving
 
   std::string out;
   EXPECT_EQ(run("pointer", "tap 10 10\n", out), 1);
