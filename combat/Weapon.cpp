@@ -106,6 +106,7 @@ void Weapon::OnValidate(eng::Validation& v) {
     return;
   }
   const eng::SceneObject& bullet = *buletes[slot].bulete;
-  if (!bullet.GetComponent<eng::Rigidbody>()) v.Error("bullet template '" + bullet.name + "' has no Rigidbody to push");
+  if (!bullet.GetComponent<eng::Rigidbody>())
+    v.Error("bullet template '" + bullet.name + "' has no Rigidbody to push");
   if (!bullet.GetComponent<Bulet>()) v.Error("bullet template '" + bullet.name + "' has no Bulet component");
 }

@@ -2,18 +2,18 @@
 
 #include <cstdio>
 
+#include "game/Crawd.h"
+#include "game/GameManager.h"
+#include "game/UiManager.h"
 #include "combat/AttackPlayer.h"
 #include "combat/EnemyDetection.h"
 #include "combat/EnemyFollower.h"
 #include "combat/EnemyMovement.h"
 #include "combat/EnemySpawner.h"
-#include "game/Crawd.h"
-#include "game/GameManager.h"
-#include "game/UiManager.h"
 #include "platform/adkit/AdKitSim.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/physics/CapsuleCollider.h"
 #include "platform/scene/GamePause.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
@@ -82,8 +82,8 @@ void RunDirector::LogWhatIsLeft() const {
       if (!a) continue;
       const eng::Vec3 q = a->transform().position();
       const eng::Vec3 f = a->transform().forward();
-      std::snprintf(line, sizeof line, "  agent %s at (%.1f, %.1f, %.1f) facing (%.2f, %.2f, %.2f)", a->name.c_str(),
-                    q.x, q.y, q.z, f.x, f.y, f.z);
+      std::snprintf(line, sizeof line, "  agent %s at (%.1f, %.1f, %.1f) facing (%.2f, %.2f, %.2f)",
+                    a->name.c_str(), q.x, q.y, q.z, f.x, f.y, f.z);
       eng::Log::Error(line);
     }
   }
@@ -108,8 +108,8 @@ void RunDirector::LogWhatIsLeft() const {
                   e->gameObject().name.c_str(), p.x, p.y, p.z, body.x, body.y, body.z,
                   follower && follower->enabled() ? "on" : "off", follower ? follower->timer : -1.0f,
                   movement && movement->enabled() ? "on" : "off", attack && attack->enabled() ? "on" : "off",
-                  attack && attack->_player ? attack->_player->gameObject().name.c_str() : "none", target.x, target.y,
-                  target.z, capsule ? (capsule->enabled() ? "on" : "off") : "missing",
+                  attack && attack->_player ? attack->_player->gameObject().name.c_str() : "none", target.x,
+                  target.y, target.z, capsule ? (capsule->enabled() ? "on" : "off") : "missing",
                   movement ? movement->canAttack : -1, movement ? movement->_isntDead : -1);
     eng::Log::Error(line);
   }
@@ -155,10 +155,8 @@ void RunDirector::BeforeFrame() {
     eng::Input::Feed(false, _tapX, _tapY);
     return;
   }
-  if (_phase == Phase::Playing && _options.autoplay)
-    _bot.Steer();
-  else if (!interactive && _phase != Phase::Playing)
-    eng::Input::Feed(false, _tapX, _tapY);
+  if (_phase == Phase::Playing && _options.autoplay) _bot.Steer();
+  else if (!interactive && _phase != Phase::Playing) eng::Input::Feed(false, _tapX, _tapY);
 }
 
 void RunDirector::AfterFrame() {
@@ -225,8 +223,7 @@ void RunDirector::AfterFrame() {
       if (now - _phaseSince >= kPageDelay) {
         const char* op = gm->isWon ? "NextLevel" : "Restart";
         if (presses && !BeginTap(op)) {
-          Fail(std::string("the ") + (gm->isWon ? "win" : "lose") + " page has no control that calls GameManager." +
-               op);
+          Fail(std::string("the ") + (gm->isWon ? "win" : "lose") + " page has no control that calls GameManager." + op);
           return;
         }
         _phase = Phase::PressingResult;

@@ -18,11 +18,8 @@ void AudioManager::Awake() {
   }
   instance = eng::Ref<AudioManager>(this);
   listSound = std::unordered_map<std::string, Sound>(sounds.size());
-  if (!transform().parent())
-    eng::Runtime::Get().DontDestroyOnLoad(gameObject());
-  else
-    eng::Log::Warning("AudioManager on '" + gameObject().name +
-                      "' is not a root object and will not survive scene loads");
+  if (!transform().parent()) eng::Runtime::Get().DontDestroyOnLoad(gameObject());
+  else eng::Log::Warning("AudioManager on '" + gameObject().name + "' is not a root object and will not survive scene loads");
   Register();
 }
 

@@ -33,8 +33,7 @@ void AddAdOverlay(Renderer& renderer, int w, int h) {
   if (ad.bannerVisible) {
     const float bh = std::max(50.0f, fh * 0.07f);
     renderer.overlay.push_back(OverlayItem{0, ad.bannerAtTop ? fh - bh : 0.0f, fw, bh, Color{0.95f, 0.95f, 0.95f, 1},
-                                           "TEST BANNER  " + ad.bannerAdUnitId, bh * 0.35f,
-                                           Color{0.1f, 0.1f, 0.1f, 1}});
+                                           "TEST BANNER  " + ad.bannerAdUnitId, bh * 0.35f, Color{0.1f, 0.1f, 0.1f, 1}});
   }
   if (!ad.showing) return;
   const char* kind = ad.format == AdFormat::Rewarded ? "REWARDED TEST AD" : "TEST AD";
@@ -43,12 +42,9 @@ void AddAdOverlay(Renderer& renderer, int w, int h) {
                                          Color{0.7f, 0.7f, 0.8f, 1}});
   const ScreenRect c = AdKitSim::CloseControl();
   char label[32];
-  if (ad.secondsLeft > 0.0f)
-    std::snprintf(label, sizeof label, "%d", static_cast<int>(std::ceil(ad.secondsLeft)));
-  else
-    std::snprintf(label, sizeof label, "X");
-  renderer.overlay.push_back(
-      OverlayItem{c.x, c.y, c.w, c.h, Color{1, 1, 1, 0.9f}, label, c.h * 0.5f, Color{0, 0, 0, 1}});
+  if (ad.secondsLeft > 0.0f) std::snprintf(label, sizeof label, "%d", static_cast<int>(std::ceil(ad.secondsLeft)));
+  else std::snprintf(label, sizeof label, "X");
+  renderer.overlay.push_back(OverlayItem{c.x, c.y, c.w, c.h, Color{1, 1, 1, 0.9f}, label, c.h * 0.5f, Color{0, 0, 0, 1}});
 }
 
 // The phone-shaped default window made smaller, upright as it is, until it fits the display's usable
@@ -152,8 +148,7 @@ int RunDesktop(const Options& options) {
   if (!options.script.empty()) {
     std::string error;
     script = WindowScript::Load(options.script, error);
-    if (!script)
-      std::fprintf(stderr, "throng: %s\n", error.c_str());
+    if (!script) std::fprintf(stderr, "throng: %s\n", error.c_str());
     else if (options.autoplay && script->usesPointer()) {
       std::fprintf(stderr, "throng: the script '%s' moves the pointer, which the autoplay bot owns\n",
                    options.script.c_str());
@@ -209,9 +204,7 @@ int RunDesktop(const Options& options) {
           SDL_Event e;
           while (SDL_PollEvent(&e)) {
             switch (e.type) {
-              case SDL_QUIT:
-                running = false;
-                break;
+              case SDL_QUIT: running = false; break;
               case SDL_KEYDOWN:
                 // Escape pauses a run rather than quit it; at a page it closes the window as before.
                 if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) host.Back();
@@ -246,8 +239,7 @@ int RunDesktop(const Options& options) {
               case SDL_FINGERMOTION:
                 if (mouse) pointer.Move(e.tfinger.x * w, (1.0f - e.tfinger.y) * h);
                 break;
-              default:
-                break;
+              default: break;
             }
           }
           const Uint64 now = SDL_GetPerformanceCounter();
@@ -255,13 +247,12 @@ int RunDesktop(const Options& options) {
           last = now;
           if (paused) {
             renderer.NewFrame(w, h, 0.0f);
-            renderer.overlay.push_back(
-                OverlayItem{0, h * 0.45f, static_cast<float>(w), h * 0.1f, Color{0, 0, 0, 0.6f}, "PAUSED", 48.0f});
+            renderer.overlay.push_back(OverlayItem{0, h * 0.45f, static_cast<float>(w), h * 0.1f, Color{0, 0, 0, 0.6f},
+                                                   "PAUSED", 48.0f});
             renderer.Draw(rt);
           } else {
             // With autoplay the director's bot owns the pointer; otherwise the player's mouse or touch does.
-            if (options.autoplay)
-              director->BeforeFrame();
+            if (options.autoplay) director->BeforeFrame();
             else {
               bool down = false;
               float px = 0, py = 0;

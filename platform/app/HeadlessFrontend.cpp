@@ -97,10 +97,8 @@ bool PrepareServices(const Options& options) {
     std::fprintf(stderr, "throng: cannot write the log file '%s': %s\n", options.logFile.c_str(), why.c_str());
     return false;
   }
-  if (options.seed)
-    Random::InitState(*options.seed);
-  else
-    Random::InitFromClock();
+  if (options.seed) Random::InitState(*options.seed);
+  else Random::InitFromClock();
   std::string error;
   if (!RegisterBuildScenes(error)) {
     std::fprintf(stderr, "throng: %s\n", error.c_str());

@@ -55,14 +55,10 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       return true;
     };
     std::string_view v;
-    if (a == "--headless")
-      out.headless = true;
-    else if (a == "--autoplay")
-      out.autoplay = true;
-    else if (a == "--offline")
-      out.offline = true;
-    else if (a == "--help" || a == "-h")
-      out.help = true;
+    if (a == "--headless") out.headless = true;
+    else if (a == "--autoplay") out.autoplay = true;
+    else if (a == "--offline") out.offline = true;
+    else if (a == "--help" || a == "-h") out.help = true;
     else if (a == "--seed") {
       uint64_t s = 0;
       if (!value(v)) return false;

@@ -201,14 +201,10 @@ bool WindowScript::TryPress(const Command& c, WindowScriptHost& host) {
 bool WindowScript::WaitOver(const Command& c, WindowScriptHost& host) {
   float x = 0, y = 0;
   switch (c.kind) {
-    case Command::Kind::WaitLog:
-      return LogSeen(c.text);
-    case Command::Kind::WaitControl:
-      return host.FindControl(c.text, x, y);
-    case Command::Kind::Press:
-      return TryPress(c, host);
-    default:
-      return true;
+    case Command::Kind::WaitLog: return LogSeen(c.text);
+    case Command::Kind::WaitControl: return host.FindControl(c.text, x, y);
+    case Command::Kind::Press: return TryPress(c, host);
+    default: return true;
   }
 }
 
@@ -239,9 +235,7 @@ void WindowScript::AfterFrame(WindowScriptHost& host) {
       return;
     }
     switch (c.kind) {
-      case K::Wait:
-        _waitFrames = c.frames;
-        return;
+      case K::Wait: _waitFrames = c.frames; return;
       case K::WaitLog:
       case K::WaitControl:
       case K::Press:
@@ -252,18 +246,9 @@ void WindowScript::AfterFrame(WindowScriptHost& host) {
         _wait = c;
         _waiting = true;
         return;
-      case K::Down:
-        host.PointerDown(c.x, c.y);
-        _waitFrames = 1;
-        return;
-      case K::Move:
-        host.PointerMove(c.x, c.y);
-        _waitFrames = 1;
-        return;
-      case K::Up:
-        host.PointerUp(c.x, c.y);
-        _waitFrames = 1;
-        return;
+      case K::Down: host.PointerDown(c.x, c.y); _waitFrames = 1; return;
+      case K::Move: host.PointerMove(c.x, c.y); _waitFrames = 1; return;
+      case K::Up: host.PointerUp(c.x, c.y); _waitFrames = 1; return;
       case K::Shot: {
         std::string why;
         if (!host.Shot(c.text, why)) {
@@ -272,20 +257,10 @@ void WindowScript::AfterFrame(WindowScriptHost& host) {
         }
         break;
       }
-      case K::DebugView:
-        host.SetDebugView(c.on);
-        break;
-      case K::Back:
-        host.Back();
-        _waitFrames = 1;
-        return;
-      case K::Away:
-        host.Away();
-        _waitFrames = 1;
-        return;
-      case K::Quit:
-        _finished = true;
-        return;
+      case K::DebugView: host.SetDebugView(c.on); break;
+      case K::Back: host.Back(); _waitFrames = 1; return;
+      case K::Away: host.Away(); _waitFrames = 1; return;
+      case K::Quit: _finished = true; return;
     }
   }
 }

@@ -1,8 +1,9 @@
 // The window script on its own: what each line asks of the window, frame by frame, and the errors that
 // name the script line.
+#include "platform/app/WindowScript.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/app/WindowScript.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -91,9 +92,9 @@ TEST(WindowScript, MalformedLinesAreRefusedWithTheirLineNumber) {
 TEST(WindowScript, EachPointerStateTakesOneFrameAndWaitsCountFrames) {
   auto script = Parse("shot a.ppm  # the first frame\ntap 5 6\nwait 3\ndrag 0 100 30 100 3\nshot b.ppm\n");
   FakeHost host;
-  const std::vector<std::string> expected = {
-      "shot a.ppm; down 5,6", "up 5,6",      "",          "",          "", "down 0,100", "move 10,100",
-      "move 20,100",          "move 30,100", "up 30,100", "shot b.ppm"};
+  const std::vector<std::string> expected = {"shot a.ppm; down 5,6", "up 5,6", "", "", "", "down 0,100",
+                                             "move 10,100", "move 20,100", "move 30,100", "up 30,100",
+                                             "shot b.ppm"};
   EXPECT_EQ(Frames(*script, host), expected);
   EXPECT_TRUE(script->finished());
   EXPECT_TRUE(script->error().empty());

@@ -133,9 +133,8 @@ bool XServer::Start(int width, int height, std::string& error) {
   if (::pipe(fds) != 0) return error = "no pipe for Xvfb's display number", false;
   ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   ProcessOptions o;
-  o.argv = {xvfb,        "-displayfd", std::to_string(fds[1]),
-            "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
-            "-nolisten", "tcp",        "-noreset"};
+  o.argv = {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+            std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"};
   const bool started = _process.Start(o, error);
   ::close(fds[1]);
   if (!started) {
@@ -204,8 +203,7 @@ bool ReadPpm(const fs::path& path, Image& out) {
   } else {
     std::vector<uint8_t> wide(count * 2);
     in.read(reinterpret_cast<char*>(wide.data()), static_cast<std::streamsize>(wide.size()));
-    for (size_t i = 0; i < count; ++i)
-      out.rgb[i] = static_cast<uint8_t>(((wide[2 * i] << 8) | wide[2 * i + 1]) * 255 / max);
+    for (size_t i = 0; i < count; ++i) out.rgb[i] = static_cast<uint8_t>(((wide[2 * i] << 8) | wide[2 * i + 1]) * 255 / max);
   }
   return static_cast<bool>(in);
 }

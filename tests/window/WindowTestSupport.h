@@ -20,7 +20,7 @@ struct ProcessOptions {
   std::vector<std::string> argv;
   std::map<std::string, std::string> setEnv;  // added to (or replacing in) this process's environment
   std::vector<std::string> unsetEnv;
-  std::filesystem::path cwd;                     // empty: this process's
+  std::filesystem::path cwd;  // empty: this process's
   std::filesystem::path stdoutFile, stderrFile;  // empty: /dev/null
 };
 
