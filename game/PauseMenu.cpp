@@ -84,6 +84,8 @@ eng::Routine PauseMenu::StartWhenReset() {
 }
 
 bool PauseMenu::Back() {
+  // Nothing under a full-screen ad takes a press; nor does a back press close the game under it.
+  if (eng::ScreenCover::up()) return true;
   if (settings && settings->isOpen()) {
     settings->Close();
     return true;

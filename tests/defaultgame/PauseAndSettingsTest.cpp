@@ -196,6 +196,7 @@ TEST_F(Pages, BackPausesResumesAndClosesTheSettingsPageAndAnAdIsNeverPaused) {
   ScreenCover::Put([](const PointerEdges&) {});
   EXPECT_FALSE(PauseMenu::CanPause());
   GamePause::Ask(GamePause::Request::Away);
+  EXPECT_TRUE(GamePause::Ask(GamePause::Request::Back)) << "a back press under an ad must not close the game";
   EXPECT_FALSE(GamePause::paused());
   ScreenCover::Take();
 }
