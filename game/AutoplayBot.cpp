@@ -89,7 +89,10 @@ void AutoplayBot::Steer() {
   Crawd* crowd = Crawd::instance;
   if (!crowd) return;
   const float currentX = crowd->transform().localPosition().x;
-  _untilNextLook -= eng::Time::deltaTime();
+  // The bot steers before each frame, with the time the last one took. A frame the game stood still in (a
+  // pause) took none: the time since the bot last steered is that of the last frame that ran.
+  if (eng::Time::deltaTime() > 0.0f) _lastFrameTime = eng::Time::deltaTime();
+  _untilNextLook -= _lastFrameTime;
   if (_untilNextLook <= 0.0f) {
     _targetX = ChooseTarget(currentX);
     _untilNextLook = kLookInterval;

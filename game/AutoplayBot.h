@@ -23,4 +23,5 @@ class AutoplayBot {
   float _pointerX = 270.0f;
   float _targetX = 0.0f;
   float _untilNextLook = 0.0f;
+  float _lastFrameTime = 0.0f;
 };

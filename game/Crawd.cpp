@@ -16,6 +16,7 @@
 #include "platform/data/Validation.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
+#include "platform/storage/PlayerSettings.h"
 
 Crawd* Crawd::instance = nullptr;
 eng::Event<eng::Vec3> Crawd::OnAgentDied;
@@ -65,6 +66,11 @@ void Crawd::OnValidate(eng::Validation& v) {
 void Crawd::Awake() {
   instance = this;
   GameManager::OnGameReset.Subscribe(GetLifetime(), [this] { ResetCrowd(); });
+  const auto readSteering = [this] {
+    _steerScale = static_cast<float>(eng::PlayerSettings::SteerSensitivity()) / 100.0f;
+  };
+  readSteering();
+  eng::PlayerSettings::playerSettingsChanged.Subscribe(GetLifetime(), readSteering);
 }
 
 void Crawd::Start() { ResetCrowd(); }
@@ -229,7 +235,7 @@ void Crawd::Inputs() {
   }
 }
 
-float Crawd::UnitsPerPixel() const { return dragSensitivity / static_cast<float>(eng::Screen::width()); }
+float Crawd::UnitsPerPixel() const { return dragSensitivity * _steerScale / static_cast<float>(eng::Screen::width()); }
 
 void Crawd::Movmentplayer() {
   // The drag as a share of the screen's width, not raw pixels times the frame time: the crowd follows the

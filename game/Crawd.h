@@ -37,7 +37,7 @@ class Crawd : public eng::Component {
   float dragSensitivity = 11.5f;
 
   float moveFactor() const { return _moveFactorX; }
-  // Sideways units per pixel dragged on the current screen.
+  // Sideways units per pixel dragged on the current screen, with the player's steering sensitivity.
   float UnitsPerPixel() const;
 
   // Grid.
@@ -74,4 +74,5 @@ class Crawd : public eng::Component {
   float _distanceBetwenPlayersFinishLine = 1.0f;
   float _lastFramePos = 0.0f;
   float _moveFactorX = 0.0f;
+  float _steerScale = 1.0f;  // the player's "SteerSensitivity", as a fraction
 };

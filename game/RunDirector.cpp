@@ -15,6 +15,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/scene/GamePause.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
 #include "platform/ui/UiLayout.h"
@@ -160,6 +161,8 @@ void RunDirector::BeforeFrame() {
     --_tapFrames;
     return;
   }
+  // Paused: the bot's hand rests where it is, so the run goes on from the same input when it resumes.
+  if (eng::GamePause::paused()) return;
   // A full-screen ad: like a player, wait for its countdown, then press its close control.
   if ((_options.headless || _options.autoplay) && CloseShownAd()) {
     eng::Input::Feed(false, _tapX, _tapY);

@@ -1,14 +1,19 @@
 #include "presentation/AgentLossFeedback.h"
 
 #include "game/Crawd.h"
+#include "platform/core/Haptics.h"
 #include "platform/core/Time.h"
+#include "platform/storage/PlayerSettings.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CameraShake.h"
 
 static eng::Registration<AgentLossFeedback> registration("AgentLossFeedback");
 
 void AgentLossFeedback::Reflect(eng::TypeBuilder<AgentLossFeedback>& t) {
-  t.Field("shake", &AgentLossFeedback::shake).Field("sound", &AgentLossFeedback::sound);
+  t.Field("shake", &AgentLossFeedback::shake)
+      .Field("sound", &AgentLossFeedback::sound)
+      .Field("vibrateMilliseconds", &AgentLossFeedback::vibrateMilliseconds)
+      .Range(0, 1000);
 }
 
 void AgentLossFeedback::Awake() {
@@ -22,4 +27,5 @@ void AgentLossFeedback::OnAgentDied(const eng::Vec3& /*where*/) {
   _lastFrame = frame;
   if (shake) shake->Shake();
   if (!sound.empty()) AudioManager::SetPlay(sound);
+  if (eng::PlayerSettings::VibrationOn()) eng::Haptics::Vibrate(vibrateMilliseconds);
 }

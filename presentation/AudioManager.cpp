@@ -41,6 +41,13 @@ void AudioManager::Register() {
 
 void AudioManager::ApplyVariation(const Sound& s) {
   if (!s.source) return;
+  // A sound that does not vary draws nothing from the game's generator: the pause and settings pages' clicks
+  // during a run leave the rest of the run as it would have been.
+  if (s.volumeVariance == 0.0f && s.pitchVariance == 0.0f) {
+    s.source->volume = s.volume;
+    s.source->pitch = s.pitch;
+    return;
+  }
   s.source->volume = s.volume * (1.0f + eng::Random::Range(-s.volumeVariance / 2.0f, s.volumeVariance / 2.0f));
   s.source->pitch = s.pitch * (1.0f + eng::Random::Range(-s.pitchVariance / 2.0f, s.pitchVariance / 2.0f));
 }

@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/data/Validation.h"
 #include "platform/scene/CameraProjection.h"
+#include "platform/storage/PlayerSettings.h"
 
 static eng::Registration<CameraShake> registration("CameraShake");
 
@@ -25,6 +26,8 @@ void CameraShake::OnValidate(eng::Validation& v) {
 void CameraShake::Shake() { ShakeWith(strength); }
 
 void CameraShake::ShakeWith(float amount) {
+  // The player asked for a still camera.
+  if (eng::PlayerSettings::ReducedMotion()) return;
   // What is left of the running shake, so a burst of deaths does not pile up into a big jolt.
   const float left = isShaking() && duration > 0.0f ? _amplitude * std::pow(1.0f - _elapsed / duration, 2.0f) : 0.0f;
   _amplitude = std::max(left, std::fabs(amount));

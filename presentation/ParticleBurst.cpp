@@ -10,6 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Transform.h"
+#include "platform/storage/PlayerSettings.h"
 #include "platform/storage/SettingsStore.h"
 #include "presentation/GameEffects.h"
 
@@ -65,7 +66,7 @@ void ParticleBurst::OnValidate(eng::Validation& v) {
     v.Warning("alongVelocity is set but the object has no Rigidbody: the particles stand still");
 }
 
-bool ParticleBurst::ReducedMotion() { return eng::SettingsStore::GetInt(kReducedMotionKey, 0) != 0; }
+bool ParticleBurst::ReducedMotion() { return eng::PlayerSettings::ReducedMotion(); }
 
 int ParticleBurst::KeptCount(int wanted) {
   if (!ReducedMotion()) return wanted;

@@ -677,10 +677,139 @@ canvas = {"name": "Canvas",
                "levels": ["Start/Level", "GamePlay/Level"], "scores": ["GamePlay/Score", "Win/Score"]}],
           "children": pages}
 
+# ------------------------------------------------------------------------------- pause and settings
+PAUSE = {"target": "/Canvas", "component": "PauseMenu"}
+SETTINGS = {"target": "/Canvas", "component": "SettingsPage"}
+
+
+def call(target, op):
+    return dict(target, op=op)
+
+
+def child(tree, name):
+    return next(c for c in tree["children"] if c["name"] == name)
+
+
+# The pause and settings pages' click: the same sound, never varied, so a press during a run draws nothing
+# from the game's generator and the run goes on as it would have.
+UI_CLICK = {"target": "/Audio", "component": "AudioManager", "op": "play", "arg": "uiClick"}
+UI_CLICK_SOUND = {"name": "uiClick", "clip": "button", "volume": 0.6, "volumeVariance": 0, "pitchVariance": 0}
+
+
+def quiet(b):
+    b["components"][1]["onClick"][0] = UI_CLICK
+    return b
+
+
+def small_label(b, size):
+    # The settings rows say more than the big buttons: a smaller face fits them on an upright phone.
+    b["children"][0]["components"][0]["fontSize"] = size
+    return b
+
+
+def add_pause_and_settings(canvas):
+    """The pause control and page, the settings page, and the controls that open them."""
+    grey, dim = "#4F5B66", "#1B2A4A"
+    child(canvas, "GamePlay")["children"].append(small_label(
+        button("Pause", "II", rect((0, 1), (0, 1), (24, -24), (96, 96), (0, 1)), [call(PAUSE, "Pause")], dim), 40))
+    child(canvas, "Start")["children"].append(small_label(
+        button("Settings", "SETTINGS", rect((1, 1), (1, 1), (-24, -24), (220, 80), (1, 1)),
+               [call(SETTINGS, "Open")], dim), 28))
+
+    def big(name, text, y, calls, color="#27AE60"):
+        return button(name, text, rect((0.5, y), (0.5, y), (0, 0), (400, 100)), calls, color)
+
+    pause_page = {"name": "Pause", "active": False, "rect": full,
+                  "components": [{"type": "Image", "color": "#000000AA"}],
+                  "children": [
+                      label("Title", "PAUSED", rect((0, 0.72), (1, 0.72), (0, 0), (0, 120)), 80),
+                      big("Resume", "RESUME", 0.58, [call(PAUSE, "Resume")]),
+                      big("Restart", "RESTART", 0.46, [call(PAUSE, "Restart")], "#F2994A"),
+                      big("Settings", "SETTINGS", 0.34, [call(SETTINGS, "Open")], grey),
+                      big("Home", "HOME", 0.22, [call(PAUSE, "Home")], grey)]}
+
+    def row(name, text, y, op):
+        return small_label(button(name, text, rect((0.5, y), (0.5, y), (0, 0), (460, 66)), [call(SETTINGS, op)], grey),
+                           28)
+
+    steer_y = 0.49
+    settings_page = {"name": "Settings", "active": False, "rect": full,
+                     "components": [{"type": "Image", "color": "#101828F2"}],
+                     "children": [
+                         label("Title", "SETTINGS", rect((0, 0.86), (1, 0.86), (0, 0), (0, 110)), 64),
+                         row("Sound", "SOUND", 0.73, "ToggleSound"),
+                         row("Music", "MUSIC", 0.65, "ToggleMusic"),
+                         row("Vibration", "VIBRATION", 0.57, "ToggleVibration"),
+                         label("Steering", "STEERING", rect((0.5, steer_y), (0.5, steer_y), (0, 0), (280, 66)), 28),
+                         small_label(button("SteerLess", "-", rect((0.5, steer_y), (0.5, steer_y), (-190, 0), (80, 66)),
+                                            [call(SETTINGS, "SteerLess")], grey), 48),
+                         small_label(button("SteerMore", "+", rect((0.5, steer_y), (0.5, steer_y), (190, 0), (80, 66)),
+                                            [call(SETTINGS, "SteerMore")], grey), 48),
+                         row("Motion", "REDUCED MOTION", 0.41, "ToggleReducedMotion"),
+                         row("Palette", "COLOUR-BLIND COLOURS", 0.33, "TogglePalette"),
+                         big("Back", "BACK", 0.16, [call(SETTINGS, "Close")])]}
+    def quiet_all(tree):
+        for c in tree.get("children", []):
+            if any(comp.get("type") == "Button" for comp in c.get("components", [])):
+                quiet(c)
+            quiet_all(c)
+
+    quiet_all(pause_page)
+    quiet_all(settings_page)
+    quiet(child(canvas, "GamePlay")["children"][-1])
+    quiet(child(canvas, "Start")["children"][-1])
+    canvas["children"] += [pause_page, settings_page]
+    canvas["components"] += [
+        {"type": "PauseMenu", "page": "Pause", "settings": "."},
+        {"type": "SettingsPage", "page": "Settings", "opensOver": ["Start", "Pause"],
+         "soundLabel": "Settings/Sound/Label", "musicLabel": "Settings/Music/Label",
+         "vibrationLabel": "Settings/Vibration/Label", "steeringLabel": "Settings/Steering",
+         "motionLabel": "Settings/Motion/Label", "paletteLabel": "Settings/Palette/Label"}]
+
+
+def add_safe_palette():
+    """The colour-blind-safe look: the crowd light with white heads, the enemies dark with black ones, the
+    pickups bright yellow with a diamond over them (brightness and shape tell them apart, not hue alone)."""
+    def marker(name, shape, color, size, center=(0, 0, 0), position=(0, 0, 0), rotation=(0, 0, 0)):
+        return {"name": name, "active": False, "position": list(position), "rotation": list(rotation),
+                "components": [mesh(shape, color, size, center)]}
+
+    def amend(file, change):
+        path = os.path.join(T, file)
+        with open(path) as f:
+            data = json.load(f)
+        change(data)
+        write(path, data)
+
+    # The figures differ by build already (a slim soldier, a hunched brute); the palette sets them apart in
+    # brightness too: a light crowd with white heads and hands, dark enemies with black ones.
+    def agent(d):
+        d["components"].append({"type": "SafePalette", "figures": ["Model"], "safeClothes": ["#56B4E9"],
+                                "safeSkins": ["#FFFFFF"]})
+
+    def enemy(d):
+        d["components"].append({"type": "SafePalette", "figures": ["Enemy"], "safeClothes": ["#7A2E0E"],
+                                "safeSkins": ["#111111"]})
+
+    def pickup(d):
+        d["children"].append(marker("SafeMark", "box", "#FFFFFF", (0.35, 0.35, 0.35), position=(0, 1.5, 0),
+                                    rotation=(45, 0, 35)))
+        d["components"].append({"type": "SafePalette", "meshes": [".", "Model"],
+                                "safeColors": ["#FFE14DCC", "#FFF176"], "marker": "SafeMark"})
+
+    amend("agent.json", agent)
+    amend("enemy.json", enemy)
+    for name in ("ak", "bomb", "rocket"):
+        amend("pickup_%s.json" % name, pickup)
+
+
+add_pause_and_settings(canvas)
+add_safe_palette()
+
 # ---------------------------------------------------------------------------------------------- scene
 SOUNDS = [{"name": n, "clip": n, "volume": v} for n, v in
           [("shot", 0.3), ("hit", 0.5), ("agentLost", 0.6), ("recruit", 0.7), ("pickup", 0.7), ("win", 0.8),
-           ("lose", 0.8), ("button", 0.6)]]
+           ("lose", 0.8), ("button", 0.6)]] + [UI_CLICK_SOUND]
 
 
 def effect_objects():

@@ -16,6 +16,7 @@
 #include "platform/core/Time.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/GamePause.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
 #include "platform/ui/UiElements.h"
@@ -82,28 +83,14 @@ class ScriptHost : public WindowScriptHost {
     return false;
   }
   void SetDebugView(bool on) override { _renderer.debugView = on; }
-  bool FindControl(const std::string& op, float& x, float& y) override {
-    if (AdKitSim::Screen().showing) return false;  // nothing under a full-screen ad can be pressed
-    for (Button* b : _rt.FindObjectsOfType<Button>()) {
-      if (!b->interactable) continue;
-      for (const EventCall& call : b->onClick.calls) {
-        if (call.op != op) continue;
-        const ScreenRect r = UiLayout::RectOf(b->transform());
-        x = r.x + r.w * 0.5f;
-        y = static_cast<float>(_h) - (r.y + r.h * 0.5f);
-        return true;
-      }
-    }
-    return false;
+  bool FindControl(const std::string& op, float& x, float& y) override { return FindControlCentre(_rt, op, _h, x, y); }
+  bool FindAdClose(float& x, float& y) override { return FindAdCloseCentre(_h, x, y); }
+  // A back press the game does not take (outside a run, no page of its own open) closes the window.
+  void Back() override {
+    if (!GamePause::Ask(GamePause::Request::Back)) quit = true;
   }
-  bool FindAdClose(float& x, float& y) override {
-    const AdScreenState ad = AdKitSim::Screen();
-    if (!ad.showing || ad.secondsLeft > 0.0f) return false;
-    const ScreenRect r = AdKitSim::CloseControl();
-    x = r.x + r.w * 0.5f;
-    y = static_cast<float>(_h) - (r.y + r.h * 0.5f);
-    return true;
-  }
+  void Away() override { GamePause::Ask(GamePause::Request::Away); }
+  bool quit = false;
 
  private:
   Runtime& _rt;
@@ -219,7 +206,8 @@ int RunDesktop(const Options& options) {
             switch (e.type) {
               case SDL_QUIT: running = false; break;
               case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
+                // Escape pauses a run rather than quit it; at a page it closes the window as before.
+                if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) host.Back();
                 if (e.key.keysym.sym == SDLK_F1) renderer.debugView = !renderer.debugView;
                 if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) Input::FeedKey(Key::Return);
                 if (e.key.keysym.sym == SDLK_BACKSPACE) Input::FeedKey(Key::Backspace);
@@ -229,7 +217,10 @@ int RunDesktop(const Options& options) {
                 break;
               case SDL_WINDOWEVENT:
                 // A script's run does not depend on where the desktop's focus is.
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !script) paused = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !script) {
+                  paused = true;
+                  host.Away();  // a run waits on its pause page for the player to come back
+                }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) paused = false;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) measure();
                 break;
@@ -279,6 +270,7 @@ int RunDesktop(const Options& options) {
           }
           ++frame;
           // The frame just drawn is still in the back buffer: screenshots are read before the swap.
+          if (host.quit) running = false;
           if (script && !paused) {
             script->AfterFrame(host);
             if (script->finished()) {

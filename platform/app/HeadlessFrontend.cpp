@@ -4,12 +4,14 @@
 #include <filesystem>
 
 #include "platform/app/GameDirector.h"
+#include "platform/app/WindowScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/data/JsonText.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/RemoteConfig.h"
+#include "platform/scene/GamePause.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneManager.h"
@@ -43,6 +45,46 @@ bool RegisterBuildScenes(std::string& error) {
   }
   return true;
 }
+// A script's requests in a run without a window: its pointer presses the pages' controls (fed after the
+// director's own input, for the frame it is meant for), and it has nothing to photograph.
+class HeadlessScriptHost : public WindowScriptHost {
+ public:
+  explicit HeadlessScriptHost(Runtime& rt) : _rt(rt) {}
+  void PointerDown(float x, float y) override { Set(true, x, y); }
+  void PointerMove(float x, float y) override { Set(true, x, y); }
+  void PointerUp(float x, float y) override { Set(false, x, y); }
+  bool Shot(const std::string& file, std::string& error) override {
+    error = "no picture of '" + file + "' without a window";
+    return false;
+  }
+  void SetDebugView(bool) override {}
+  bool FindControl(const std::string& op, float& x, float& y) override {
+    return FindControlCentre(_rt, op, Screen::height(), x, y);
+  }
+  bool FindAdClose(float& x, float& y) override { return FindAdCloseCentre(Screen::height(), x, y); }
+  void Back() override {
+    if (!GamePause::Ask(GamePause::Request::Back)) Log::Info("back: nothing to go back from");
+  }
+  void Away() override { GamePause::Ask(GamePause::Request::Away); }
+
+  // Once a frame, after the director's input: a held pointer stays the script's until it is let go.
+  void Feed() {
+    if (!_driving) return;
+    Input::Feed(_down, _x, static_cast<float>(Screen::height()) - _y);
+    if (!_down) _driving = false;
+  }
+
+ private:
+  void Set(bool down, float x, float y) {
+    _driving = true;
+    _down = down;
+    _x = x;
+    _y = y;
+  }
+  Runtime& _rt;
+  bool _driving = false, _down = false;
+  float _x = 0, _y = 0;
+};
 }  // namespace
 
 std::string StartScenePath(const Options& options) {
@@ -68,6 +110,17 @@ bool PrepareServices(const Options& options) {
 }
 
 int RunHeadless(const Options& options) {
+  std::unique_ptr<WindowScript> script;
+  if (!options.script.empty()) {
+    std::string error;
+    script = WindowScript::Load(options.script, error);
+    if (script && options.autoplay && script->usesPointer())
+      error = "the script '" + options.script + "' moves the pointer, which the autoplay bot owns";
+    if (!script || !error.empty()) {
+      std::fprintf(stderr, "throng: %s\n", error.c_str());
+      return 1;
+    }
+  }
   if (!PrepareServices(options)) return 1;
   Screen::SetSize(options.width, options.height);
   Runtime rt;
@@ -79,10 +132,19 @@ int RunHeadless(const Options& options) {
   }
   std::unique_ptr<GameDirector> director = CreateGameDirector();
   director->Begin(options);
+  HeadlessScriptHost host(rt);
   for (long long frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
     director->BeforeFrame();
+    host.Feed();
     rt.Frame(options.dt);
     director->AfterFrame();
+    if (script) {
+      script->AfterFrame(host);
+      if (!script->error().empty()) {
+        std::fprintf(stderr, "throng: %s\n", script->error().c_str());
+        return 1;
+      }
+    }
     if (director->Finished()) return director->ExitCode();
     if (options.frames == 0 && options.levels == 0 && frame >= 60LL * 60 * 60) break;  // an hour of game time
   }

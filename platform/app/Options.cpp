@@ -41,7 +41,7 @@ const char* UsageText() {
          "  --offline             behave as if the device had no internet\n"
          "  --size WxH            window size (default 540x960, made smaller to fit the display)\n"
          "  --screenshot FILE     window: save the last frame as a PPM image before exiting\n"
-         "  --script FILE         window: play a script of pointer input and screenshots, fixed step\n"
+         "  --script FILE         play a script of pointer input, back presses and screenshots (window: fixed step)\n"
          "  --debug-view          window: start with the debug view (F1) on\n";
 }
 

@@ -24,11 +24,13 @@
 #include "platform/app/GameDirector.h"
 #include "platform/app/HeadlessFrontend.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Haptics.h"
 #include "platform/core/Log.h"
 #include "platform/core/ShortCode.h"
 #include "platform/core/Time.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/GamePause.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
 #include "platform/storage/SettingsStore.h"
@@ -104,6 +106,11 @@ EM_JS(int, AskText, (const char* question, const char* initial, char* out, int s
   if (answer == null) return 0;
   stringToUTF8(answer, out, size);
   return 1;
+});
+
+// The browser's vibration, where it has one (phones); nothing on a desktop browser.
+EM_JS(void, PageVibrate, (int milliseconds), {
+  if (self.navigator && navigator.vibrate) navigator.vibrate(milliseconds);
 });
 
 std::string PercentDecode(std::string_view s) {
@@ -271,7 +278,11 @@ void Resume(WebApp& a) {
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
   WebApp& a = *static_cast<WebApp*>(user);
   a.hidden = e->hidden;
-  if (a.hidden) Pause(a);
+  if (a.hidden) {
+    // A run waits on its pause page for the player to come back.
+    GamePause::Ask(GamePause::Request::Away);
+    Pause(a);
+  }
   return EM_FALSE;
 }
 
@@ -465,6 +476,8 @@ nlohmann::json StatusJson(const WebApp& a) {
           {"pixelRatio", a.pixelRatio},
           {"adShowing", AdKitSim::Screen().showing},
           {"inRun", a.inRun},
+          {"gamePaused", GamePause::paused()},
+          {"vibrations", Haptics::pulses()},
           {"settings", SettingsStore::Where()}};
 }
 
@@ -571,6 +584,7 @@ int RunWebPage() {
     return 1;
   }
   a.drawing = !a.options.headless;
+  Haptics::SetHandler([](int ms) { PageVibrate(ms); });
   SettingsStore::SetBackend(std::make_unique<WebStorageBackend>());
   if (!PrepareServices(a.options)) {
     Fail("the game's services cannot start");
@@ -597,6 +611,14 @@ int RunWebPage() {
 }
 
 }  // namespace eng
+
+// The browser's back action (the page's script turns it into this call): 1 when the game took it (a run
+// paused, a paused one resumed, the settings page closed), 0 when the page may go back.
+extern "C" EMSCRIPTEN_KEEPALIVE int throng_back() {
+  using namespace eng;
+  if (!App() || App()->finished) return 0;
+  return GamePause::Ask(GamePause::Request::Back) ? 1 : 0;
+}
 
 // Queries from the page's scripts (tests, a person in the console):
 //   Module.ccall("throng_query", "string", ["string", "string"], ["status" | "controls" | "texts" | "object", path])

@@ -4,7 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/adkit/AdKitSim.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Runtime.h"
+#include "platform/ui/UiElements.h"
+#include "platform/ui/UiLayout.h"
 
 namespace eng {
 
@@ -136,6 +140,9 @@ std::unique_ptr<WindowScript> WindowScript::Parse(const std::string& text, const
       if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return bad("debug-view needs on or off");
       c.kind = K::DebugView;
       c.on = w[1] == "on";
+    } else if (op == "back" || op == "away") {
+      if (w.size() != 1) return bad(op + " takes nothing");
+      c.kind = op == "back" ? K::Back : K::Away;
     } else if (op == "quit") {
       if (w.size() != 1) return bad("quit takes nothing");
       c.kind = K::Quit;
@@ -251,9 +258,35 @@ void WindowScript::AfterFrame(WindowScriptHost& host) {
         break;
       }
       case K::DebugView: host.SetDebugView(c.on); break;
+      case K::Back: host.Back(); _waitFrames = 1; return;
+      case K::Away: host.Away(); _waitFrames = 1; return;
       case K::Quit: _finished = true; return;
     }
   }
+}
+
+bool FindControlCentre(Runtime& rt, const std::string& op, int height, float& x, float& y) {
+  if (AdKitSim::Screen().showing) return false;  // nothing under a full-screen ad can be pressed
+  for (Button* b : rt.FindObjectsOfType<Button>()) {
+    if (!b->interactable) continue;
+    for (const EventCall& call : b->onClick.calls) {
+      if (call.op != op) continue;
+      const ScreenRect r = UiLayout::RectOf(b->transform());
+      x = r.x + r.w * 0.5f;
+      y = static_cast<float>(height) - (r.y + r.h * 0.5f);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FindAdCloseCentre(int height, float& x, float& y) {
+  const AdScreenState ad = AdKitSim::Screen();
+  if (!ad.showing || ad.secondsLeft > 0.0f) return false;
+  const ScreenRect r = AdKitSim::CloseControl();
+  x = r.x + r.w * 0.5f;
+  y = static_cast<float>(height) - (r.y + r.h * 0.5f);
+  return true;
 }
 
 }  // namespace eng

@@ -16,7 +16,13 @@
 //                           over; the run fails after MAX frames without one
 //   shot FILE               save the frame just drawn (PPM)
 //   debug-view on|off
+//   back                    the back action (Escape in the window): pauses a run, resumes a paused one,
+//                           closes the settings page; outside a run the window closes
+//   away                    the player leaves (the window loses focus): a run pauses
 //   quit                    end the run (so does the end of the script)
+//
+// Headless runs play scripts too (no shots there): their pointer commands press the pages' controls, and the
+// run goes on past the script's end until its levels are played.
 #include <deque>
 #include <memory>
 #include <string>
@@ -38,12 +44,22 @@ class WindowScriptHost {
   virtual bool FindControl(const std::string& op, float& x, float& y) = 0;
   // Window pixels (top-left origin) of the close control of a shown full-screen ad whose countdown is over.
   virtual bool FindAdClose(float& x, float& y) = 0;
+  // The back action and the player leaving, as the frontend's keys and focus report them.
+  virtual void Back() = 0;
+  virtual void Away() = 0;
 };
+
+class Runtime;
+// Window pixels (top-left origin, a screen `height` pixels high) of the centre of the shown, interactable
+// control that calls `op`; false when none shows or a full-screen ad covers the screen.
+bool FindControlCentre(Runtime& rt, const std::string& op, int height, float& x, float& y);
+// The same for the close control of a shown full-screen ad whose countdown is over.
+bool FindAdCloseCentre(int height, float& x, float& y);
 
 class WindowScript {
  public:
   struct Command {
-    enum class Kind { Wait, WaitLog, WaitControl, Down, Move, Up, Press, Shot, DebugView, Quit };
+    enum class Kind { Wait, WaitLog, WaitControl, Down, Move, Up, Press, Shot, DebugView, Back, Away, Quit };
     Kind kind = Kind::Wait;
     int line = 0;
     long long frames = 0;

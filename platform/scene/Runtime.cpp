@@ -10,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/routine/RoutineScheduler.h"
+#include "platform/scene/GamePause.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/ScreenCover.h"
@@ -29,6 +30,7 @@ Runtime::Runtime() {
   gCurrent = this;
   Time::Reset();
   Input::Reset();
+  GamePause::Reset();
   _templatesOwner = std::make_unique<Scene>("Templates", -1);
   _templatesOwner->_dormant = true;
   _templates = _templatesOwner.get();
@@ -695,11 +697,16 @@ void Runtime::Frame(double dt) {
   // 1. Time, and work handed over by other threads. Under a full-screen cover the game stands still: its
   // time does not advance and none of its steps run; the outside world's callbacks still arrive.
   const bool covered = ScreenCover::up();
-  Time::BeginFrame(dt, covered);
+  const bool paused = !covered && GamePause::paused();
+  Time::BeginFrame(dt, covered || paused);
   MainThread::Drain();
   Audio::Backend().Update(Time::deltaTime());
   if (isPlaying && covered) {
     ScreenCover::HandPointer(Input::BeginCoveredFrame());
+  } else if (isPlaying && paused) {
+    // Paused by the player: only the pages' controls take the pointer (the pause page resumes).
+    Input::BeginFrame();
+    UiEvents::Process();
   } else if (isPlaying) {
     // 2. Start.
     RunStarts();

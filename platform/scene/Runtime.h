@@ -17,6 +17,7 @@
 //  10. End of frame: pending destroys are carried out (OnDisable, OnDestroy, removal).
 //
 // While a ScreenCover is up (a full-screen ad) only steps 1, 9 and 10 run, with a frame time of 0 for the game.
+// While the player has paused (GamePause) steps 1, 4, 9 and 10 run, with a frame time of 0 for the game.
 //
 // Adding or removing objects while the frame walks them is always safe: creation appends, destruction is
 // deferred to step 10 (DestroyImmediate marks the slot empty and the walk skips it).

@@ -20,6 +20,7 @@ struct StoreState {
   Json aside = Json::object();
   bool loaded = false;
   bool lastWriteFailed = false;
+  unsigned revision = 0;
 };
 
 StoreState& State() {
@@ -47,6 +48,7 @@ std::string Unusable(const Json& v) {
 }
 
 void LoadLocked(StoreState& s) {
+  ++s.revision;
   s.loaded = true;
   s.values = Json::object();
   s.aside = Json::object();
@@ -81,6 +83,7 @@ void EnsureLoaded(StoreState& s) {
 }
 
 bool SaveLocked(StoreState& s) {
+  ++s.revision;
   std::string error;
   Json all = s.values;
   for (auto it = s.aside.begin(); it != s.aside.end(); ++it)
@@ -230,6 +233,13 @@ void SettingsStore::SetBackend(std::unique_ptr<SettingsBackend> backend) {
   std::lock_guard lock(s.mutex);
   s.backend = backend ? std::move(backend) : std::make_unique<FileSettingsBackend>();
   LoadLocked(s);
+}
+
+unsigned SettingsStore::Revision() {
+  StoreState& s = State();
+  std::lock_guard lock(s.mutex);
+  EnsureLoaded(s);
+  return s.revision;
 }
 
 void SettingsStore::UseMemory() { SetBackend(std::make_unique<MemorySettingsBackend>()); }

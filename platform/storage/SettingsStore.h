@@ -28,6 +28,8 @@ class SettingsStore {
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   static std::vector<std::string> Keys();
+  // Changes whenever the map may have changed (a load, a write), so a reader can keep what it read till then.
+  static unsigned Revision();
 
   // Writes the whole map now. Only needed to retry after a failed write; returns whether it was written.
   static bool Save();

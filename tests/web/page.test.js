@@ -1,6 +1,7 @@
 // The game's web page in headless Chromium, driven as a player would: it loads with no console error, shows
-// the start page, a tap starts the level, a touch drag steers the crowd, hiding the page pauses the game, a
-// reload keeps the level, a full-screen ad stops the game under it; the page installs (manifest, icons, a
+// the start page, a tap starts the level, a touch drag steers the crowd, hiding the page pauses the game, the
+// pause control and the back action pause a run, the settings page's settings survive a reload, a reload
+// keeps the level, a full-screen ad stops the game under it; the page installs (manifest, icons, a
 // service worker) and starts again with the server gone; and a seeded level ends in the page as it does in
 // `throng --headless`.
 //
@@ -124,6 +125,15 @@ async function shot(page, name) {
 }
 
 const startControl = (controls) => controls.find((c) => c.ops.includes("StartButton"));
+const controlFor = (controls, op) => controls.find((c) => c.ops.includes(op));
+
+// Taps the centre of the shown control that calls `op`, once one shows.
+async function tapControl(page, op, timeoutMs = 5000) {
+  const c = controlFor(await waitFor(page, "controls", (cs) => controlFor(cs, op), timeoutMs), op);
+  await page.touchscreen.tap(c.x + c.w / 2, c.y + c.h / 2);
+}
+
+const showsTexts = (texts, wanted) => wanted.every((w) => texts.some((x) => x.text === w));
 
 async function drag(page, cdp, from, to, steps = 12) {
   const point = (t) => [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t, id: 1 }];
@@ -212,8 +222,86 @@ test("the web page", { skip: GROUP === "same-level" }, async (t) => {
     await page.waitForTimeout(300);
     assert.equal((await query(page, "status")).gameTime, paused.gameTime, "coming back waits for the player");
     await page.touchscreen.tap(195, 300);
-    const resumed = await waitFor(page, "status", (s) => !s.paused && s.gameTime > paused.gameTime + 0.1, 3000);
+    // The tap ends the page's own pause; the run waits on its pause page for the player's word.
+    await waitFor(page, "status", (s) => !s.paused && s.gamePaused, 3000);
+    await page.waitForTimeout(300);
+    assert.equal((await query(page, "status")).gameTime, paused.gameTime, "the run waits on its pause page");
+    await tapControl(page, "Resume");
+    const resumed = await waitFor(page, "status", (s) => !s.gamePaused && s.gameTime > paused.gameTime + 0.1, 3000);
     assert.ok(resumed.gameTime - paused.gameTime < 1.0, "the time away is not game time");
+    assert.deepEqual(faults, []);
+  });
+
+  await t.test("the pause control and the back action stop the run, and resuming goes on with it", async () => {
+    await tapControl(page, "Pause");
+    const paused = await waitFor(page, "status", (s) => s.gamePaused, 3000);
+    const holder = await query(page, "object", HOLDER);
+    await page.waitForTimeout(500);
+    const still = await query(page, "status");
+    assert.equal(still.gameTime, paused.gameTime, "game time stands still on the pause page");
+    assert.ok(still.frame > paused.frame, "the page goes on drawing");
+    assert.deepEqual((await query(page, "object", HOLDER)).position, holder.position, "the crowd stands still");
+    shots.pause = await shot(page, "pause");
+    assert.ok(png.differingFraction(shots.playing.image, shots.pause.image) > 0.05, "the pause page shows");
+    // The browser's back action resumes a paused run and pauses a running one, and the page stays.
+    const url = page.url();
+    await page.evaluate(() => history.back());
+    const going = await waitFor(page, "status", (s) => !s.gamePaused && s.gameTime > still.gameTime + 0.2, 5000);
+    assert.notDeepEqual((await query(page, "object", HOLDER)).position, holder.position, "the run goes on");
+    await page.evaluate(() => history.back());
+    await waitFor(page, "status", (s) => s.gamePaused && s.gameTime >= going.gameTime, 5000);
+    assert.equal(page.url(), url, "the back action stays on the game's page");
+    await tapControl(page, "Resume");
+    await waitFor(page, "status", (s) => !s.gamePaused, 3000);
+    assert.deepEqual(faults, []);
+  });
+
+  await t.test("each setting takes effect at once, survives a reload, and a broken entry falls back alone",
+               async () => {
+    await tapControl(page, "Pause");
+    await tapControl(page, "Open");
+    await waitFor(page, "texts", (ts) => showsTexts(ts, ["SOUND  ON", "STEERING  100%"]));
+    shots.settings = await shot(page, "settings");
+    for (const op of ["ToggleSound", "TogglePalette", "SteerMore"]) {
+      await tapControl(page, op);
+      await page.waitForTimeout(150);
+    }
+    await waitFor(page, "texts", (ts) => showsTexts(ts, ["SOUND  OFF", "COLOUR-BLIND COLOURS  ON", "STEERING  125%"]));
+    const stored = await page.evaluate((k) => JSON.parse(localStorage.getItem(k)), SETTINGS_KEY);
+    assert.equal(stored.SoundOn, 0);
+    assert.equal(stored.ColourBlindPalette, 1);
+    assert.equal(stored.SteerSensitivity, 125);
+    // Back closes the settings page onto the pause page.
+    await page.evaluate(() => history.back());
+    await tapControl(page, "Resume");
+    await waitFor(page, "status", (s) => !s.gamePaused, 3000);
+
+    const reopen = async () => {
+      await page.reload();
+      await page.waitForFunction(() => window.Module && Module.throngFirstFrame, null, { timeout: 30000 });
+      await tapControl(page, "Open");  // from the start page this time
+    };
+    await reopen();
+    await waitFor(page, "texts", (ts) => showsTexts(ts, ["SOUND  OFF", "COLOUR-BLIND COLOURS  ON", "STEERING  125%"]));
+
+    // A broken entry plays as its default with a warning; the others keep their values.
+    await page.evaluate((k) => {
+      const s = JSON.parse(localStorage.getItem(k));
+      s.SteerSensitivity = "fast";
+      localStorage.setItem(k, JSON.stringify(s));
+    }, SETTINGS_KEY);
+    const lines = [];
+    const listen = (m) => lines.push(m.type() + ": " + m.text());
+    page.on("console", listen);
+    await reopen();
+    await waitFor(page, "texts", (ts) => showsTexts(ts, ["SOUND  OFF", "COLOUR-BLIND COLOURS  ON", "STEERING  100%"]));
+    page.off("console", listen);
+    assert.ok(lines.some((l) => l.startsWith("warning: ") && l.includes('"SteerSensitivity" holds a string')),
+              "the page says which entry is broken: " + lines.join(" | "));
+    const after = await page.evaluate((k) => JSON.parse(localStorage.getItem(k)), SETTINGS_KEY);
+    assert.equal(after.SteerSensitivity, "fast", "the broken entry is left as it was");
+    assert.equal(after.SoundOn, 0);
+    await tapControl(page, "Close");
     assert.deepEqual(faults, []);
   });
 
@@ -255,6 +343,11 @@ test("the web page", { skip: GROUP === "same-level" }, async (t) => {
     try {
       // The bot plays two short lost levels and presses the lose pages' control: the session's first level
       // ends without an ad, the next one with it.
+      // The phone's vibration, counted: an agent lost buzzes it.
+      await adPage.addInitScript(() => {
+        window.throngBuzzes = [];
+        navigator.vibrate = (ms) => { window.throngBuzzes.push(ms); return true; };
+      });
       await open(adPage, server.url + "?autoplay=1&seed=3");
       // Headless Chromium draws slowly: two levels take up to two minutes of wall time.
       const shown = await waitFor(adPage, "status", (s) => s.adShowing, 240000);
@@ -267,6 +360,9 @@ test("the web page", { skip: GROUP === "same-level" }, async (t) => {
       const gone = await waitFor(adPage, "status", (s) => !s.adShowing, 15000);
       assert.ok(Date.now() - seenAt >= 3500, "the ad was closed by its control once its countdown was over");
       await waitFor(adPage, "status", (s) => s.gameTime > gone.gameTime + 0.2, 5000);
+      const buzzes = await adPage.evaluate(() => window.throngBuzzes);
+      assert.ok(buzzes.length > 0 && buzzes.every((ms) => ms === 40), "lost agents buzz the phone: " + buzzes);
+      assert.ok((await query(adPage, "status")).vibrations >= buzzes.length, "the game counts what it asked for");
       assert.deepEqual(adFaults, []);
     } finally {
       await adPage.close();

@@ -39,6 +39,8 @@ class FakeHost : public eng::WindowScriptHost {
     y = 30;
     return adClosable;
   }
+  void Back() override { calls.push_back("back"); }
+  void Away() override { calls.push_back("away"); }
   static std::string Xy(float x, float y) { return std::to_string(int(x)) + "," + std::to_string(int(y)); }
 };
 
@@ -76,6 +78,8 @@ TEST(WindowScript, MalformedLinesAreRefusedWithTheirLineNumber) {
       {"shot", "s.txt:1: shot needs a file"},
       {"debug-view maybe", "s.txt:1: debug-view needs on or off"},
       {"quit now", "s.txt:1: quit takes nothing"},
+      {"back twice", "s.txt:1: back takes nothing"},
+      {"away 3", "s.txt:1: away takes nothing"},
       {"\n\njump 3", "s.txt:3: unknown command 'jump'"},
   };
   for (const auto& [text, message] : cases) {
@@ -95,6 +99,16 @@ TEST(WindowScript, EachPointerStateTakesOneFrameAndWaitsCountFrames) {
   EXPECT_TRUE(script->finished());
   EXPECT_TRUE(script->error().empty());
   EXPECT_TRUE(script->usesPointer());
+}
+
+// The back action and leaving take a frame each, like a key press the frontend passes on; they are no
+// pointer input, so an autoplayed run may use them.
+TEST(WindowScript, BackAndAwayReachTheFrontendOneFrameEach) {
+  auto script = Parse("back\nwait 2\naway\nback\nshot p.ppm\n");
+  FakeHost host;
+  const std::vector<std::string> expected = {"back", "", "", "away", "back", "shot p.ppm"};
+  EXPECT_EQ(Frames(*script, host), expected);
+  EXPECT_FALSE(script->usesPointer());
 }
 
 TEST(WindowScript, WaitLogTakesOnlyLinesAfterThePreviousMatch) {

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <thread>
 
 #include "platform/data/SceneLoader.h"
 #include "platform/scene/Input.h"
@@ -86,7 +88,11 @@ struct Control {
   eng::Color color;
 };
 
-bool StartControl(Control& out) {
+bool ControlOf(const std::string& op, Control& out, const std::string& page = "/Canvas/");
+bool StartControl(Control& out) { return ControlOf("StartButton", out); }
+
+// The first control on `page` that calls `op`, as the default game lays it out at the window's size.
+bool ControlOf(const std::string& op, Control& out, const std::string& page) {
   const fs::path data = FreshFolder("layout");
   ::setenv("THRONG_DATA_DIR", (data / "data").c_str(), 1);
   eng::Runtime rt;
@@ -95,9 +101,10 @@ bool StartControl(Control& out) {
   if (!loaded.ok) return false;
   eng::test::FrameDriver frames{rt};
   frames.Run(3);
-  for (eng::Button* b : rt.FindObjectsOfType<eng::Button>())
+  // Pages that are not up yet (the settings and pause pages) are laid out all the same.
+  for (eng::Button* b : rt.FindObjectsOfType<eng::Button>(true))
     for (const eng::EventCall& call : b->onClick.calls) {
-      if (call.op != "StartButton") continue;
+      if (call.op != op || b->gameObject().Path().rfind(page, 0) != 0) continue;
       const eng::ScreenRect r = eng::UiLayout::RectOf(b->transform());
       out.x = r.x + r.w * 0.5f;
       out.y = kHeight - (r.y + r.h * 0.5f);
@@ -321,6 +328,184 @@ TEST_F(WindowRun, XdotoolClickStartsTheLevelAndDragsSteerTheCrowd) {
       << "a drag to the right did not move the crowd right: " << left << " -> " << right;
   fs::copy_file(shot, ShotsFolder() / "xdotool-right.ppm", fs::copy_options::overwrite_existing);
   EXPECT_TRUE(game.Running()) << ReadFile(o.stderrFile).substr(0, 2000);
+}
+
+// A pause in the window stands the game still (the same picture for as long as it lasts) and the run goes
+// on as if there had been none: a hands-off crowd loses its level at the same second, paused or not.
+TEST_F(WindowRun, ScriptedPauseStandsTheGameStillAndTheRunGoesOnTheSame) {
+  const std::string play = "press 600 StartButton\nwait 40\n";
+  const std::string end = "wait-log 2000 youlose\nwait 2\n";
+  ProcessOptions plain = Game("plain", {"--seed", "2", "--dt", kStep, "--size", kSize, "--script", "s.txt"});
+  WriteText(plain.cwd / "s.txt", play + end);
+  ProcessOptions paused = Game("paused", {"--seed", "2", "--dt", kStep, "--size", kSize, "--script", "s.txt"});
+  WriteText(paused.cwd / "s.txt", play +
+                                      "press 100 Pause\nwait 2\nshot p1.ppm\nwait 60\nshot p2.ppm\n"
+                                      "press 100 Open\npress 100 ToggleReducedMotion\nwait 2\nshot settings.ppm\n"
+                                      // Escape's way in: the first closes the settings page, the second resumes.
+                                      "back\nwait 2\nshot back.ppm\nback\nwait 20\nshot resumed.ppm\n" +
+                                      end);
+  Process a, b;
+  std::string error;
+  ASSERT_TRUE(a.Start(plain, error)) << error;
+  ASSERT_TRUE(b.Start(paused, error)) << error;
+  EXPECT_EQ(a.Wait(seconds(90)), 0) << ReadFile(plain.stderrFile).substr(0, 2000);
+  EXPECT_EQ(b.Wait(seconds(90)), 0) << ReadFile(paused.stderrFile).substr(0, 2000);
+  const std::regex line(R"(level 1: lost [^\n]*)");
+  std::smatch plainLine, pausedLine;
+  const std::string plainOut = ReadFile(plain.stdoutFile), pausedOut = ReadFile(paused.stdoutFile);
+  ASSERT_TRUE(std::regex_search(plainOut, plainLine, line)) << plainOut;
+  ASSERT_TRUE(std::regex_search(pausedOut, pausedLine, line)) << pausedOut;
+  EXPECT_EQ(pausedLine.str(), plainLine.str());
+
+  std::map<std::string, Image> shot;
+  for (const char* name : {"p1", "p2", "settings", "back", "resumed"}) {
+    ASSERT_TRUE(ReadPpm(paused.cwd / (std::string(name) + ".ppm"), shot[name])) << name;
+    fs::copy_file(paused.cwd / (std::string(name) + ".ppm"), ShotsFolder() / (std::string("pause-") + name + ".ppm"),
+                  fs::copy_options::overwrite_existing);
+  }
+  EXPECT_LT(DifferentShare(shot["p1"], shot["p2"], 2), 0.001) << "the game moved while paused";
+  EXPECT_GT(DifferentShare(shot["p1"], shot["settings"]), 0.10) << "the settings page did not show";
+  EXPECT_LT(DifferentShare(shot["p1"], shot["back"], 2), 0.001) << "back did not return to the pause page";
+  EXPECT_GT(DifferentShare(shot["p1"], shot["resumed"]), 0.05) << "the game did not go on after the second back";
+  EXPECT_NE(ReadFile(paused.cwd / "data" / "settings.json").find("\"ReducedMotion\": 1"), std::string::npos);
+}
+
+// With real keys and the window's close button: Escape pauses a run and resumes it, a setting changed on the
+// way is in the settings file once the close button has ended the game, and the level reached is kept.
+TEST_F(WindowRun, EscapePausesTheRunAndTheCloseButtonEndsTheGameWithEverySettingSaved) {
+  const std::string import = FindProgram("import");
+  if (import.empty()) GTEST_SKIP() << "ImageMagick's import is not installed; it reads the window's pixels";
+  Control settings, palette, close, start, resume;
+  ASSERT_TRUE(ControlOf("Open", settings, "/Canvas/Start/") && ControlOf("TogglePalette", palette) &&
+              ControlOf("Close", close) && ControlOf("StartButton", start) && ControlOf("Resume", resume))
+      << "the game scene lacks a control of the settings or pause pages";
+  ProcessOptions o = Game("escape", {"--seed", "3", "--size", kSize});
+  fs::create_directories(o.cwd / "data");
+  WriteText(o.cwd / "data" / "settings.json", "{\"Level\": 4}");
+  Process game;
+  std::string error;
+  ASSERT_TRUE(game.Start(o, error)) << error;
+  auto xdotool = [&](std::vector<std::string> args) {
+    ProcessOptions x;
+    x.argv = {FindProgram("xdotool")};
+    x.argv.insert(x.argv.end(), args.begin(), args.end());
+    x.setEnv = {{"DISPLAY", _x.display()}};
+    std::string out;
+    return RunProgram(x, seconds(10), out) == 0 ? out : std::string();
+  };
+  std::string window;
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        const std::string out = xdotool({"search", "--name", "^Throng$"});
+        window = out.substr(0, out.find('\n'));
+        return !window.empty();
+      },
+      seconds(15)))
+      << "no Throng window appeared\n"
+      << ReadFile(o.stderrFile).substr(0, 2000);
+  xdotool({"windowfocus", "--sync", window});
+  const fs::path file = o.cwd / "screen.ppm";
+  auto capture = [&](Image& image) {
+    ProcessOptions c;
+    c.argv = {import, "-window", window, "-depth", "8", "ppm:" + file.string()};
+    c.setEnv = {{"DISPLAY", _x.display()}};
+    std::string ignored;
+    return RunProgram(c, seconds(10), ignored) == 0 && ReadPpm(file, image) && image.width == kWidth;
+  };
+  auto shows = [&](const Control& c) {
+    Image image;
+    if (!capture(image)) return false;
+    const uint8_t* p = image.At(static_cast<int>(c.edgeX), static_cast<int>(c.y));
+    return std::abs(p[0] - c.color.r * 255) < 30 && std::abs(p[1] - c.color.g * 255) < 30 &&
+           std::abs(p[2] - c.color.b * 255) < 30;
+  };
+  // A player's click: over the control first, then down and up; and a moment before the next.
+  auto click = [&](const Control& c) {
+    xdotool({"mousemove", "--window", window, std::to_string(int(c.x)), std::to_string(int(c.y)), "sleep", "0.1",
+             "click", "1", "sleep", "0.2"});
+  };
+  ASSERT_TRUE(PollUntil([&] { return shows(start); }, seconds(20))) << "the start page never showed";
+  click(settings);
+  // The settings page is dark from edge to edge (its rows are grey, like the road beside the start page).
+  auto settingsShow = [&] {
+    Image image;
+    if (!capture(image)) return false;
+    const uint8_t* corner = image.At(2, kHeight / 2);
+    return corner[0] < 40 && corner[1] < 50 && corner[2] < 70;
+  };
+  ASSERT_TRUE(PollUntil(settingsShow, seconds(10))) << "the settings page never showed";
+  click(palette);
+  click(close);
+  ASSERT_TRUE(PollUntil([&] { return shows(start); }, seconds(10)))
+      << "the settings page did not close (its controls at " << palette.x << "," << palette.y << " and " << close.x
+      << "," << close.y << ")";
+  click(start);
+  ASSERT_TRUE(PollUntil([&] { return !shows(start); }, seconds(10))) << "the start control did not start the run";
+  std::this_thread::sleep_for(milliseconds(500));
+
+  xdotool({"key", "--window", window, "Escape"});
+  ASSERT_TRUE(PollUntil([&] { return shows(resume); }, seconds(10))) << "Escape did not open the pause page";
+  Image first, later;
+  ASSERT_TRUE(capture(first));
+  std::this_thread::sleep_for(milliseconds(700));
+  ASSERT_TRUE(capture(later));
+  EXPECT_LT(DifferentShare(first, later, 2), 0.001) << "the game moved while paused";
+  fs::copy_file(file, ShotsFolder() / "escape-pause.ppm", fs::copy_options::overwrite_existing);
+  xdotool({"key", "--window", window, "Escape"});
+  EXPECT_TRUE(PollUntil([&] { return !shows(resume); }, seconds(10))) << "a second Escape did not resume";
+  EXPECT_TRUE(game.Running()) << "Escape in a run closed the game";
+
+  ASSERT_TRUE(AskWindowToClose(_x.display(), std::stoul(window), error)) << error;
+  EXPECT_EQ(game.Wait(seconds(15)), 0) << "the close button did not end the game\n"
+                                       << ReadFile(o.stderrFile).substr(0, 2000);
+  const std::string saved = ReadFile(o.cwd / "data" / "settings.json");
+  EXPECT_NE(saved.find("\"ColourBlindPalette\": 1"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"Level\": 4"), std::string::npos) << saved;
+}
+
+// Headless runs play scripts too: back presses pause and resume an autoplayed run, which ends as it would
+// have; a script the run cannot play is refused with the reason.
+TEST(HeadlessScript, BackPressesPauseTheRunAndItEndsTheSame) {
+  ASSERT_TRUE(fs::exists(Throng())) << "build the throng program first: " << Throng();
+  const fs::path dir = FreshFolder("headless-script");
+  auto run = [&](const std::string& name, const std::string& script, std::string& out) {
+    WriteText(dir / (name + ".txt"), script);
+    ProcessOptions o;
+    o.argv = {Throng(),
+              "--headless",
+              "--autoplay",
+              "--seed",
+              "3",
+              "--levels",
+              "2",
+              "--script",
+              (dir / (name + ".txt")).string(),
+              "--log",
+              (dir / (name + ".log")).string()};
+    o.setEnv = {{"THRONG_DATA_DIR", (dir / name).string()}};
+    return RunProgram(o, seconds(60), out);
+  };
+  auto levelLines = [](const std::string& out) {
+    std::string lines;
+    const std::regex line(R"(level \d+: (won|lost) [^\n]*)");
+    for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) lines += it->str() + "\n";
+    return lines;
+  };
+  std::string plain, paused;
+  ASSERT_EQ(run("plain", "wait 1\n", plain), 0) << plain;
+  ASSERT_EQ(run("paused", "wait 300\nback\nwait 600\nback\nwait 1200\naway\nwait 10\nback\n", paused), 0) << paused;
+  EXPECT_EQ(levelLines(paused), levelLines(plain));
+  EXPECT_FALSE(levelLines(plain).empty()) << plain;
+  const std::string log = ReadFile(dir / "paused.log");
+  size_t pauses = 0;
+  for (size_t at = log.find("game paused"); at != std::string::npos; at = log.find("game paused", at + 1)) ++pauses;
+  EXPECT_EQ(pauses, 2u) << log.substr(0, 2000);  // one by back, one by leaving
+
+  std::string out;
+  EXPECT_EQ(run("pointer", "tap 10 10\n", out), 1);
+  EXPECT_NE(out.find("moves the pointer, which the autoplay bot owns"), std::string::npos) << out;
+  EXPECT_EQ(run("shot", "wait 2\nshot a.ppm\n", out), 1);
+  EXPECT_NE(out.find("shot.txt:2: no picture of 'a.ppm' without a window"), std::string::npos) << out;
 }
 
 // Needs no X server: it is about having none.

@@ -1,5 +1,6 @@
 #include "window/WindowTestSupport.h"
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -240,6 +241,23 @@ std::string ReadFile(const fs::path& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+bool AskWindowToClose(const std::string& display, unsigned long windowId, std::string& error) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return error = "cannot open the display " + display, false;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = windowId;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  const Status sent = XSendEvent(d, windowId, False, NoEventMask, &e);
+  XFlush(d);
+  XCloseDisplay(d);
+  if (!sent) return error = "the close request was not sent", false;
+  return true;
 }
 
 }  // namespace wintest

@@ -80,4 +80,8 @@ bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 
 std::string ReadFile(const std::filesystem::path& path);
 
+// Asks the window `windowId` on `display` to close, as a window manager's close button does (the
+// WM_DELETE_WINDOW message); false with the reason when it cannot be sent.
+bool AskWindowToClose(const std::string& display, unsigned long windowId, std::string& error);
+
 }  // namespace wintest

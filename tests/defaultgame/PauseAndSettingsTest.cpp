@@ -1,0 +1,330 @@
+// The pause and settings pages of the default game: a pause stops game time and the run goes on as the same
+// run; the pause page resumes, restarts and goes home; the back action and leaving pause a run; each player
+// setting takes effect at once and is read again after a restart.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "defaultgame/GameSession.h"
+#include "game/Crawd.h"
+#include "game/GameManager.h"
+#include "game/PageType.h"
+#include "game/PauseMenu.h"
+#include "game/UiManager.h"
+#include "paths/PathFollower.h"
+#include "platform/anim/CharacterModel.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Haptics.h"
+#include "platform/scene/CameraProjection.h"
+#include "platform/scene/GamePause.h"
+#include "platform/scene/Input.h"
+#include "platform/scene/ScreenCover.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/PlayerSettings.h"
+#include "platform/ui/UiElements.h"
+#include "platform/ui/UiLayout.h"
+#include "presentation/CameraShake.h"
+#include "presentation/EffectPulse.h"
+#include "presentation/SettingsPage.h"
+
+using namespace eng;
+using eng::test::FrameDriver;
+
+namespace {
+
+std::vector<std::string> Lines(const std::vector<test::LevelResult>& results) {
+  std::vector<std::string> out;
+  for (const auto& r : results) out.push_back(r.line);
+  return out;
+}
+
+// The autoplayed session paused and resumed by back presses (the way Escape and the browser's back reach the
+// game) plays the same levels as one never paused, and no game time passes while paused.
+TEST(PauseInARun, APausedRunTakesNoGameTimeAndGoesOnAsTheSameRun) {
+  const std::vector<std::string> straight = Lines(test::Session(3, true, 2).Play(400));
+  ASSERT_EQ(straight.size(), 2u);
+
+  test::Session paused(3, true, 2);
+  int frame = 0, pausedFrames = 0, pauses = 0;
+  double heldTime = -1;
+  Vec3 heldCrowd{0.0f};
+  const std::vector<std::string> lines = Lines(paused.Play(400, [&](Runtime& rt) {
+    ++frame;
+    // Twice in the first level (the second time by leaving the window), once in the second.
+    const bool pauseNow = frame == 300 || frame == 1500 || frame == 4700;
+    if (pauseNow) {
+      ASSERT_TRUE(PauseMenu::CanPause()) << "frame " << frame << " is not in a run";
+      ASSERT_TRUE(GamePause::Ask(frame == 1500 ? GamePause::Request::Away : GamePause::Request::Back));
+      ++pauses;
+      heldTime = Time::timeAsDouble();
+      heldCrowd = Crawd::instance->transform().position();
+      EXPECT_TRUE(rt.Find("/Canvas/Pause")->activeInHierarchy());
+      return;
+    }
+    if (!GamePause::paused()) return;
+    ++pausedFrames;
+    EXPECT_EQ(Time::timeAsDouble(), heldTime);
+    EXPECT_EQ(Crawd::instance->transform().position(), heldCrowd);
+    if (pausedFrames % 120 == 0) {
+      ASSERT_TRUE(GamePause::Ask(GamePause::Request::Back));  // resumes
+      EXPECT_FALSE(rt.Find("/Canvas/Pause")->activeInHierarchy());
+    }
+  }));
+  EXPECT_EQ(pauses, 3);
+  EXPECT_EQ(pausedFrames, 3 * 120);
+  EXPECT_EQ(lines, straight);
+}
+
+// The default game loaded in a runtime of its own, driven by taps on its controls.
+struct Game {
+  Game() {
+    Random::InitState(5);
+    AdKitSim::Reset();
+    Screen::SetSize(540, 960);
+    load = SceneLoader::LoadSceneFile(test::GameScene());
+    frames.Run(2);
+    gm = GameManager::instance;
+  }
+  // Taps the shown control that calls `op`; false when none shows.
+  bool Tap(const std::string& op) {
+    for (Button* b : rt.FindObjectsOfType<Button>())
+      for (const EventCall& call : b->onClick.calls) {
+        if (call.op != op) continue;
+        const ScreenRect r = UiLayout::RectOf(b->transform());
+        frames.PointerDown(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+        frames.Run(1);
+        frames.PointerUp();
+        frames.Run(1);
+        return true;
+      }
+    return false;
+  }
+  bool Shown(const std::string& path) { return rt.Find(path) && rt.Find(path)->activeInHierarchy(); }
+  std::string Label(const std::string& path) { return rt.Find(path)->GetComponent<Text>()->text; }
+
+  Runtime rt;
+  LoadResult load;
+  FrameDriver frames{rt};
+  GameManager* gm = nullptr;
+};
+
+// The settings in memory from before the game loads to after it is gone.
+struct MemorySettings {
+  MemorySettings() { SettingsStore::UseMemory(); }
+  ~MemorySettings() { SettingsStore::UseMemory(); }
+};
+
+class Pages : public ::testing::Test, private MemorySettings, public Game {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(load.ok) << load.Message();
+    ASSERT_NE(gm, nullptr);
+  }
+  void StartRun() {
+    ASSERT_TRUE(Tap("StartButton"));
+    ASSERT_TRUE(gm->isGameStart);
+    frames.RunSeconds(3);
+  }
+  float Travelled() { return Crawd::instance->follower->distanceTravelled; }
+};
+
+TEST_F(Pages, ThePauseControlStopsTheRunAndThePausePageResumesRestartsOrGoesHome) {
+  EXPECT_FALSE(Shown("/Canvas/GamePlay/Pause"));
+  EXPECT_FALSE(GamePause::Ask(GamePause::Request::Back)) << "a back press at the start page pauses nothing";
+  StartRun();
+  const int level = gm->ActiveLevel();
+
+  // Pause: nothing moves, taps on the road do nothing, the pause page shows.
+  ASSERT_TRUE(Tap("Pause"));
+  EXPECT_TRUE(GamePause::paused());
+  EXPECT_TRUE(Shown("/Canvas/Pause"));
+  const float at = Travelled();
+  const double time = Time::timeAsDouble();
+  frames.Drag(150, 450, 30, 700);  // across the title, clear of the controls
+  frames.RunSeconds(2);
+  EXPECT_EQ(Travelled(), at);
+  EXPECT_EQ(Time::timeAsDouble(), time);
+  EXPECT_EQ(Crawd::instance->transform().localPosition().x, 0.0f) << "a drag while paused steered the crowd";
+
+  ASSERT_TRUE(Tap("Resume"));
+  EXPECT_FALSE(GamePause::paused());
+  EXPECT_FALSE(Shown("/Canvas/Pause"));
+  frames.RunSeconds(1);
+  EXPECT_GT(Travelled(), at + 3.0f);
+
+  // Restart: the same level again from its start, playing at once.
+  ASSERT_TRUE(Tap("Pause"));
+  ASSERT_TRUE(Tap("Restart"));
+  EXPECT_FALSE(GamePause::paused());
+  frames.Run(3);
+  EXPECT_TRUE(gm->isGameStart);
+  EXPECT_EQ(gm->ActiveLevel(), level);
+  EXPECT_EQ(UiManager::instance->pageType, PageType::GamePlay);
+  EXPECT_LT(Travelled(), 1.0f);
+
+  // Home: the start page, at the same level.
+  frames.RunSeconds(2);
+  ASSERT_TRUE(Tap("Pause"));
+  ASSERT_TRUE(Tap("Home"));
+  EXPECT_FALSE(GamePause::paused());
+  EXPECT_FALSE(gm->isGameStart);
+  EXPECT_EQ(UiManager::instance->pageType, PageType::Start);
+  EXPECT_EQ(gm->ActiveLevel(), level);
+}
+
+TEST_F(Pages, BackPausesResumesAndClosesTheSettingsPageAndAnAdIsNeverPaused) {
+  StartRun();
+  ASSERT_TRUE(GamePause::Ask(GamePause::Request::Back));
+  EXPECT_TRUE(GamePause::paused());
+  ASSERT_TRUE(Tap("Open"));
+  EXPECT_TRUE(Shown("/Canvas/Settings"));
+  EXPECT_FALSE(Shown("/Canvas/Pause")) << "the settings page covers the pause page";
+  ASSERT_TRUE(GamePause::Ask(GamePause::Request::Back));
+  EXPECT_FALSE(Shown("/Canvas/Settings"));
+  EXPECT_TRUE(Shown("/Canvas/Pause"));
+  EXPECT_TRUE(GamePause::paused());
+  ASSERT_TRUE(GamePause::Ask(GamePause::Request::Back));
+  EXPECT_FALSE(GamePause::paused());
+  // Leaving twice pauses once and resumes nothing.
+  GamePause::Ask(GamePause::Request::Away);
+  GamePause::Ask(GamePause::Request::Away);
+  EXPECT_TRUE(GamePause::paused());
+  ASSERT_TRUE(Tap("Resume"));
+
+  // Under a full-screen cover the game stands still already, and a pause would outlast it.
+  ScreenCover::Put([](const PointerEdges&) {});
+  EXPECT_FALSE(PauseMenu::CanPause());
+  GamePause::Ask(GamePause::Request::Away);
+  EXPECT_TRUE(GamePause::Ask(GamePause::Request::Back)) << "a back press under an ad must not close the game";
+  EXPECT_FALSE(GamePause::paused());
+  ScreenCover::Take();
+}
+
+TEST_F(Pages, EachSettingChangesAtOnceOnItsPageAndInTheGame) {
+  // From the start page, which it covers while open.
+  ASSERT_TRUE(Tap("Open"));
+  EXPECT_TRUE(Shown("/Canvas/Settings"));
+  EXPECT_FALSE(Shown("/Canvas/Start"));
+  EXPECT_EQ(Label("/Canvas/Settings/Sound/Label"), "SOUND  ON");
+  EXPECT_EQ(Label("/Canvas/Settings/Steering"), "STEERING  100%");
+
+  ASSERT_TRUE(Tap("ToggleSound"));
+  EXPECT_EQ(Label("/Canvas/Settings/Sound/Label"), "SOUND  OFF");
+  EXPECT_EQ(Audio::Backend().GroupVolume("sfx"), 0.0f);
+  EXPECT_EQ(Audio::Backend().GroupVolume("music"), 1.0f);
+  ASSERT_TRUE(Tap("ToggleMusic"));
+  EXPECT_EQ(Audio::Backend().GroupVolume("music"), 0.0f);
+  EXPECT_EQ(Label("/Canvas/Settings/Music/Label"), "MUSIC  OFF");
+
+  // Steering: the crowd moves further for the same drag, within 50..200 %.
+  const float base = Crawd::instance->UnitsPerPixel();
+  ASSERT_TRUE(Tap("SteerMore"));
+  ASSERT_TRUE(Tap("SteerMore"));
+  EXPECT_EQ(Label("/Canvas/Settings/Steering"), "STEERING  150%");
+  EXPECT_FLOAT_EQ(Crawd::instance->UnitsPerPixel(), base * 1.5f);
+  for (int i = 0; i < 8; ++i) Tap("SteerLess");
+  EXPECT_EQ(PlayerSettings::SteerSensitivity(), 50);
+  EXPECT_FLOAT_EQ(Crawd::instance->UnitsPerPixel(), base * 0.5f);
+
+  // The palette: the crowd's figures take the safe clothes and skin at once, and back again.
+  SceneObject* agent = rt.FindGameObjectsWithTag("Player").front();
+  CharacterModel* body = agent->transform().Find("Model")->gameObject().GetComponent<CharacterModel>();
+  ASSERT_NE(body, nullptr);
+  const Color own = body->color, ownSkin = body->skinColor;
+  ASSERT_TRUE(Tap("TogglePalette"));
+  EXPECT_EQ(Label("/Canvas/Settings/Palette/Label"), "COLOUR-BLIND COLOURS  ON");
+  EXPECT_NE(body->color, own);
+  EXPECT_NE(body->skinColor, ownSkin);
+
+  ASSERT_TRUE(Tap("ToggleReducedMotion"));
+  ASSERT_TRUE(Tap("ToggleVibration"));
+  ASSERT_TRUE(Tap("Close"));
+  EXPECT_FALSE(Shown("/Canvas/Settings"));
+  EXPECT_TRUE(Shown("/Canvas/Start"));
+
+  // Agents instantiated from now on take the palette too (the crowd is spawned again on a reset).
+  auto figure = [](SceneObject* a) {
+    return a->transform().Find("Model")->gameObject().GetComponent<CharacterModel>();
+  };
+  gm->BackHome();
+  frames.Run(2);
+  for (SceneObject* a : rt.FindGameObjectsWithTag("Player")) EXPECT_NE(figure(a)->color, own) << a->name;
+  ASSERT_TRUE(Tap("Open"));
+  ASSERT_TRUE(Tap("TogglePalette"));
+  ASSERT_TRUE(Tap("Close"));
+  for (SceneObject* a : rt.FindGameObjectsWithTag("Player")) {
+    EXPECT_EQ(figure(a)->color, own) << a->name;
+    EXPECT_EQ(figure(a)->skinColor, ownSkin) << a->name;
+  }
+}
+
+// Agents lost with reduced motion and no vibration: no shake and no buzz; with both back on, both come back.
+// (How reduced motion thins the effects' flashes is the effects' own test.)
+TEST_F(Pages, ReducedMotionStopsTheShakeAndVibrationFollowsItsSetting) {
+  CameraShake* shake = rt.Find("/Feel")->GetComponent<CameraShake>();
+  ASSERT_NE(shake, nullptr);
+  auto loseAnAgent = [&] {
+    for (SceneObject* a : rt.FindGameObjectsWithTag("Player")) {
+      Crawd::OnAgentDied.Invoke(a->transform().position());
+      return;
+    }
+  };
+  PlayerSettings::Set("ReducedMotion", 1);
+  PlayerSettings::Set("VibrationOn", 0);
+  StartRun();
+  const long long pulses = Haptics::pulses();
+  loseAnAgent();
+  EXPECT_FALSE(shake->isShaking());
+  EXPECT_EQ(Haptics::pulses(), pulses);
+
+  PlayerSettings::Set("ReducedMotion", 0);
+  PlayerSettings::Set("VibrationOn", 1);
+  frames.Run(1);
+  loseAnAgent();
+  EXPECT_TRUE(shake->isShaking());
+  EXPECT_EQ(Haptics::pulses(), pulses + 1);
+}
+
+// What the settings page wrote is in force after the game is started again from the settings file.
+TEST(SettingsAcrossARestart, WhatThePageSetIsReadAgainFromTheFile) {
+  const std::string folder = ::testing::TempDir() + "throng-player-settings-" + std::to_string(::getpid());
+  std::filesystem::remove_all(folder);
+  DataFolder::SetOverride(folder);
+  SettingsStore::SetBackend(nullptr);
+  float base = 0;
+  {
+    Game game;
+    ASSERT_TRUE(game.load.ok) << game.load.Message();
+    base = Crawd::instance->UnitsPerPixel();
+    ASSERT_TRUE(game.Tap("Open"));
+    for (const char* op :
+         {"ToggleSound", "ToggleMusic", "ToggleVibration", "SteerLess", "ToggleReducedMotion", "TogglePalette"})
+      ASSERT_TRUE(game.Tap(op)) << op;
+  }
+  Audio::Backend().SetGroupVolume("sfx", 1.0f);
+  Audio::Backend().SetGroupVolume("music", 1.0f);
+  SettingsStore::Reload();  // a new process reads the file
+  {
+    Game game;
+    ASSERT_TRUE(game.load.ok) << game.load.Message();
+    ASSERT_TRUE(game.Tap("Open"));
+    EXPECT_EQ(game.Label("/Canvas/Settings/Sound/Label"), "SOUND  OFF");
+    EXPECT_EQ(game.Label("/Canvas/Settings/Music/Label"), "MUSIC  OFF");
+    EXPECT_EQ(game.Label("/Canvas/Settings/Vibration/Label"), "VIBRATION  OFF");
+    EXPECT_EQ(game.Label("/Canvas/Settings/Steering"), "STEERING  75%");
+    EXPECT_EQ(game.Label("/Canvas/Settings/Motion/Label"), "REDUCED MOTION  ON");
+    EXPECT_EQ(game.Label("/Canvas/Settings/Palette/Label"), "COLOUR-BLIND COLOURS  ON");
+    EXPECT_EQ(Audio::Backend().GroupVolume("sfx"), 0.0f);
+    EXPECT_EQ(Audio::Backend().GroupVolume("music"), 0.0f);
+    EXPECT_FLOAT_EQ(Crawd::instance->UnitsPerPixel(), base * 0.75f);
+    for (SceneObject* a : game.rt.FindGameObjectsWithTag("Player"))
+      EXPECT_TRUE(a->transform().Find("SafeMark")->gameObject().activeSelf());
+  }
+  SettingsStore::UseMemory();
+  DataFolder::SetOverride("");
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
