@@ -27,6 +27,7 @@
 #include "platform/ui/UiLayout.h"
 #include "presentation/CameraShake.h"
 #include "presentation/EffectPulse.h"
+#include "presentation/SafePalette.h"
 #include "presentation/SettingsPage.h"
 
 using namespace eng;
@@ -319,8 +320,13 @@ TEST(SettingsAcrossARestart, WhatThePageSetIsReadAgainFromTheFile) {
     EXPECT_EQ(Audio::Backend().GroupVolume("sfx"), 0.0f);
     EXPECT_EQ(Audio::Backend().GroupVolume("music"), 0.0f);
     EXPECT_FLOAT_EQ(Crawd::instance->UnitsPerPixel(), base * 0.75f);
-    for (SceneObject* a : game.rt.FindGameObjectsWithTag("Player"))
-      EXPECT_TRUE(a->transform().Find("SafeMark")->gameObject().activeSelf());
+    for (SceneObject* a : game.rt.FindGameObjectsWithTag("Player")) {
+      const SafePalette* palette = a->GetComponent<SafePalette>();
+      ASSERT_TRUE(palette && !palette->safeClothes.empty()) << a->name;
+      EXPECT_EQ(a->transform().Find("Model")->gameObject().GetComponent<CharacterModel>()->color,
+                palette->safeClothes[0])
+          << a->name;
+    }
   }
   SettingsStore::UseMemory();
   DataFolder::SetOverride("");
