@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/GameManager.h"
+#include "game/RunRecord.h"
 #include "platform/core/Log.h"
 #include "platform/data/Validation.h"
 
@@ -56,6 +57,8 @@ void UiManager::ResetPages() {
 
 void UiManager::UpdatePages(PageType type) {
   pageType = type;
+  // The result pages show the run's record, so it is settled before they appear.
+  if ((type == PageType::Win || type == PageType::Lose) && RunRecord::instance) RunRecord::instance->Finish();
   const int index = static_cast<int>(type);
   if (index >= 0 && index < kPageCount) ShowSelectedPage(index);
 }

@@ -288,19 +288,71 @@ def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
             "pivot": list(pivot)}
 
 
-def label(name, text, r, size=40, color="#FFFFFF", align="center"):
-    return {"name": name, "rect": r,
-            "components": [{"type": "Text", "text": text, "fontSize": size, "color": color, "alignment": align}]}
+def label(name, text, r, size=40, color="#FFFFFF", align="center", outline=None):
+    """Every label shrinks to fit its rectangle and gets the engine's dark outline and drop shadow, unless
+    `outline` gives another colour ("#00000000" for none: dark text on a bright badge)."""
+    text_component = {"type": "Text", "text": text, "fontSize": size, "color": color, "alignment": align}
+    if outline:
+        text_component["outlineColor"] = outline
+    return {"name": name, "rect": r, "components": [text_component]}
+
+
+def icon(name, shape, r, color="#FFFFFF"):
+    """One of the icons the renderer draws by code (play, pause, next, restart, home, settings, sound,
+    soundOff, music, close, target, agent, star), fitted to the largest square in `r`."""
+    return {"name": name, "rect": r, "components": [{"type": "Image", "sprite": shape, "color": color}]}
+
+
+def panel(name, r, children, color="#0E1830B3", sprite="round"):
+    """A rounded backing for a group of labels, so they read over any part of the world."""
+    return {"name": name, "rect": r, "components": [{"type": "Image", "sprite": sprite, "color": color}],
+            "children": children}
 
 
 GM = "/Game/GameManager"
 CLICK = {"target": "/Audio", "component": "AudioManager", "op": "play", "arg": "button"}
 
 
-def button(name, text, r, calls, color="#27AE60"):
+def button(name, text, r, calls, color="#27AE60", icon_shape=None, text_size=44):
+    """A rounded control that sinks on its shadow while pressed; with `icon_shape`, the icon sits at its left
+    and the label in the rest."""
+    height = r["size"][1] or 100
+    children = []
+    label_rect = rect((0, 0), (1, 1), (0, 0), (-0.3 * height, 0))
+    if icon_shape:
+        children.append(icon("Icon", icon_shape, rect((0, 0.5), (0, 0.5), (0.58 * height, 0), (0.5 * height, 0.5 * height))))
+        label_rect = rect((0, 0), (1, 1), (0.3 * height, 0), (-1.2 * height, 0))
+    children.append(label("Label", text, label_rect, text_size))
     return {"name": name, "rect": r,
-            "components": [{"type": "Image", "color": color}, {"type": "Button", "onClick": [CLICK] + calls}],
-            "children": [label("Label", text, rect((0, 0), (1, 1)), 44)]}
+            "components": [{"type": "Image", "sprite": "round", "color": color},
+                           {"type": "Button", "onClick": [CLICK] + calls}],
+            "children": children}
+
+
+# The run's record on the result pages: one row per figure, an icon, a caption and the number.
+RECORD_ROWS = [("Enemies", "target", "ENEMIES BEATEN"), ("Home", "agent", "AGENTS BROUGHT HOME"),
+               ("Best", "star", "BEST AT THIS LEVEL")]
+
+
+def record_panel(y):
+    rows = []
+    for i, (name, shape, caption) in enumerate(RECORD_ROWS):
+        rows.append({"name": name, "rect": rect((0, 1), (1, 1), (0, -20 - 70 * i), (-40, 64), (0.5, 1)), "children": [
+            icon("Icon", shape, rect((0, 0.5), (0, 0.5), (28, 0), (44, 44)), "#FFE066"),
+            label("Caption", caption, rect((0, 0), (1, 1), (-20, 0), (-160, 0)), 26, "#FFFFFF", "left"),
+            label("Value", "0", rect((1, 0), (1, 1), (-8, 0), (90, 0), (1, 0.5)), 36, "#FFE066", "right")]})
+    return panel("Record", rect((0.5, y), (0.5, y), (0, 0), (470, 40 + 70 * len(RECORD_ROWS))), rows)
+
+
+def new_best_badge(y):
+    """Shown by the run's record when this run beat the level's best score."""
+    return {"name": "NewBest", "active": False, "rect": rect((0.5, y), (0.5, y), (0, 0), (220, 46)),
+            "components": [{"type": "Image", "sprite": "pill", "color": "#FFD23F"}],
+            "children": [label("Label", "NEW BEST!", rect((0, 0), (1, 1)), 28, "#5A2D00", outline="#00000000")]}
+
+
+def record_labels(page, row):
+    return "%s/Record/%s/Value" % (page, row)
 
 
 full = rect((0, 0), (1, 1))
@@ -308,13 +360,18 @@ pages = [
     # Only the start page is up when the scene loads: the first frame is drawn before the page controller's
     # start-up, and the result pages' sounds play when they show.
     {"name": "GamePlay", "active": False, "rect": full, "children": [
-        label("Level", "LEVEL 1", rect((0, 1), (1, 1), (0, -60), (0, 70), (0.5, 1)), 36),
-        label("Score", "0", rect((1, 1), (1, 1), (-30, -60), (200, 70), (1, 1)), 40, "#FFE066", "right"),
+        label("Level", "LEVEL 1", rect((0, 1), (1, 1), (0, -60), (-340, 70), (0.5, 1)), 36),
+        # The enemies beaten so far, top right on a dark pill.
+        panel("ScoreBadge", rect((1, 1), (1, 1), (-20, -62), (150, 66), (1, 1)),
+              [icon("Icon", "target", rect((0, 0.5), (0, 0.5), (34, 0), (40, 40)), "#FFE066")],
+              "#0E1830B3", "pill"),
+        label("Score", "0", rect((1, 1), (1, 1), (-40, -62), (86, 66), (1, 1)), 40, "#FFE066", "right"),
         # The road covered, under the level label.
         {"name": "Progress", "rect": rect((0.5, 1), (0.5, 1), (0, -140), (360, 22), (0.5, 1)),
-         "components": [{"type": "Image", "color": "#00000066"}],
+         "components": [{"type": "Image", "sprite": "pill", "color": "#0E183088"}],
          "children": [{"name": "Fill", "rect": rect((0, 0), (1, 1)),
-                       "components": [{"type": "Image", "color": "#FFE066"}, {"type": "BarFillUI", "_fillImage": "."},
+                       "components": [{"type": "Image", "sprite": "pill", "color": "#FFE066"},
+                                      {"type": "BarFillUI", "_fillImage": "."},
                                       {"type": "RoadProgressBar", "follower": "/Game/Holder", "bar": "."}]}]},
         # Score pop-ups over the enemies that fall, and the number of agents over the crowd.
         {"name": "Popups", "rect": full,
@@ -323,31 +380,41 @@ pages = [
          "components": [{"type": "CrowdCountLabel", "crowd": "/Game/Holder/Crowd", "label": "Bubble",
                          "body": "Bubble", "worldOffset": [0, 1.8, 0], "screenOffset": [0, 30]}],
          "children": [{"name": "Bubble", "rect": full,
-                       "components": [{"type": "Image", "color": "#1B2A4ACC"},
+                       "components": [{"type": "Image", "sprite": "round", "color": "#1B2A4ACC"},
                                       {"type": "Text", "text": "", "fontSize": 34, "color": "#FFFFFF"}]}]}]},
     {"name": "Win", "active": False, "rect": full, "components": [{"type": "Image", "color": "#1B5E2099"}, sound("win", 0.7)],
      "children": [
-         label("Title", "LEVEL COMPLETE!", rect((0, 0.6), (1, 0.6), (0, 0), (0, 120)), 56),
-         label("Score", "0", rect((0, 0.5), (1, 0.5), (0, 0), (0, 80)), 44, "#FFE066"),
-         button("Next", "NEXT LEVEL", rect((0.5, 0.25), (0.5, 0.25), (0, 0), (380, 110)),
+         icon("Star", "star", rect((0.5, 0.86), (0.5, 0.86), (0, 0), (130, 130)), "#FFD23F"),
+         label("Title", "LEVEL COMPLETE!", rect((0, 0.74), (1, 0.74), (0, 0), (-40, 90)), 56),
+         label("ScoreCaption", "SCORE", rect((0, 0.665), (1, 0.665), (0, 0), (0, 40)), 28, "#FFFFFF"),
+         label("Score", "0", rect((0, 0.615), (1, 0.615), (0, 0), (0, 60)), 52, "#FFE066"),
+         new_best_badge(0.545),
+         record_panel(0.38),
+         button("Next", "NEXT LEVEL", rect((0.5, 0.14), (0.5, 0.14), (0, 0), (400, 110)),
                 [{"target": GM, "component": "GameManager", "op": "ShowAdsWin"},
-                 {"target": GM, "component": "GameManager", "op": "NextLevel"}])]},
+                 {"target": GM, "component": "GameManager", "op": "NextLevel"}], icon_shape="next")]},
     {"name": "Lose", "active": False, "rect": full, "components": [{"type": "Image", "color": "#7F000099"}, sound("lose", 0.7)],
      "children": [
-         label("Title", "THE CROWD IS GONE", rect((0, 0.6), (1, 0.6), (0, 0), (0, 120)), 50),
-         button("Retry", "TRY AGAIN", rect((0.5, 0.25), (0.5, 0.25), (0, 0), (380, 110)),
+         label("Title", "THE CROWD IS GONE", rect((0, 0.76), (1, 0.76), (0, 0), (-40, 90)), 50),
+         label("Invite", "SO CLOSE! ONE MORE RUN?", rect((0, 0.68), (1, 0.68), (0, 0), (-60, 56)), 34, "#FFE066"),
+         label("Tip", "dodge the walls, pick up the people by the road", rect((0, 0.625), (1, 0.625), (0, 0), (-60, 40)),
+               24, "#FFFFFF"),
+         new_best_badge(0.555),
+         record_panel(0.39),
+         button("Retry", "TRY AGAIN", rect((0.5, 0.14), (0.5, 0.14), (0, 0), (400, 110)),
                 [{"target": GM, "component": "GameManager", "op": "ShowAdsLose"},
-                 {"target": GM, "component": "GameManager", "op": "Restart"}], "#EB5757")]},
+                 {"target": GM, "component": "GameManager", "op": "Restart"}], "#F2994A", icon_shape="restart")]},
     {"name": "Start", "rect": full, "children": [
-        label("Title", "THRONG", rect((0, 0.72), (1, 0.72), (0, 0), (0, 160)), 96, "#FFFFFF"),
-        label("Level", "LEVEL 1", rect((0, 0.62), (1, 0.62), (0, 0), (0, 70)), 44, "#FFE066"),
+        label("Title", "THRONG", rect((0, 0.74), (1, 0.74), (0, 0), (-40, 150)), 110, "#FFFFFF"),
+        panel("LevelBadge", rect((0.5, 0.635), (0.5, 0.635), (0, 0), (230, 64)),
+              [label("Level", "LEVEL 1", full, 40, "#FFE066")], "#0E1830B3", "pill"),
         # On a dark band, so it reads over white walls and the sky alike; under the control, clear of the crowd
         # (the middle of the screen on the first start page, the lower third on later ones).
-        {"name": "HintBand", "rect": rect((0, 0.1), (1, 0.1), (0, 0), (0, 60)),
-         "components": [{"type": "Image", "color": "#1B2A4AB3"}],
-         "children": [label("Hint", "drag to steer - your guns fire by themselves", rect((0, 0), (1, 1)), 24)]},
+        panel("HintBand", rect((0.5, 0.1), (0.5, 0.1), (0, 0), (500, 56)),
+              [label("Hint", "drag to steer - your guns fire by themselves", rect((0, 0), (1, 1), (0, 0), (-36, 0)), 24)],
+              "#0E1830B3", "pill"),
         button("Play", "TAP TO PLAY", rect((0.5, 0.22), (0.5, 0.22), (0, 0), (420, 120)),
-               [{"target": GM, "component": "GameManager", "op": "StartButton"}]),
+               [{"target": GM, "component": "GameManager", "op": "StartButton"}], icon_shape="play"),
         {"name": "Secret", "rect": rect((0, 1), (0, 1), (0, 0), (120, 120), (0, 1)),
          "components": [{"type": "Button", "onClick": [
              {"target": "/Canvas/AdsPanel", "component": "AdsPanelUI", "op": "Open"}]}]}]},
@@ -370,7 +437,7 @@ pages = [
                                                                 {"time": 1.1, "op": "TurnOffContent"}]}],
                      "defaultState": "Show"}]},
     {"name": "AdsPanel", "active": False, "rect": rect((0.1, 0.25), (0.9, 0.75)),
-     "components": [{"type": "Image", "color": "#000000DD"},
+     "components": [{"type": "Image", "sprite": "round", "color": "#0E1830EE"},
                     {"type": "AdsPanelUI", "enableAds": "EnableAds", "isRewardedAd": "Rewarded",
                      "adsInLose": "AdsInLose", "rewardAdUnitID": "RewardId", "interstitialAdUnitID": "InterstitialId",
                      "bannerAdId": "BannerId"},
@@ -387,7 +454,8 @@ pages = [
          label("InterstitialId", "", rect((0, 0.34), (1, 0.34), (0, 0), (0, 40)), 22),
          label("BannerId", "", rect((0, 0.26), (1, 0.26), (0, 0), (0, 40)), 22),
          button("Close", "CLOSE", rect((0.5, 0.08), (0.5, 0.08), (0, 0), (240, 70)),
-                [{"target": "/Canvas/AdsPanel", "component": "AnimEvents", "op": "TurnOffContent"}], "#555555")]},
+                [{"target": "/Canvas/AdsPanel", "component": "AnimEvents", "op": "TurnOffContent"}], "#555555",
+                icon_shape="close", text_size=32)]},
 ]
 
 canvas = {"name": "Canvas",
@@ -395,7 +463,12 @@ canvas = {"name": "Canvas",
               {"type": "Canvas"},
               {"type": "UiManager", "plusOne": "PlusOne", "feedBack": "FeedBack",
                "pages": ["GamePlay", "Win", "Lose", "Start"],
-               "levels": ["Start/Level", "GamePlay/Level"], "scores": ["GamePlay/Score", "Win/Score"]}],
+               "levels": ["Start/LevelBadge/Level", "GamePlay/Level"], "scores": ["GamePlay/Score", "Win/Score"]},
+              {"type": "RunRecord",
+               "enemiesLabels": [record_labels(p, "Enemies") for p in ("Win", "Lose")],
+               "homeLabels": [record_labels(p, "Home") for p in ("Win", "Lose")],
+               "bestLabels": [record_labels(p, "Best") for p in ("Win", "Lose")],
+               "newBestMarks": ["Win/NewBest", "Lose/NewBest"]}],
           "children": pages}
 
 # ---------------------------------------------------------------------------------------------- scene
