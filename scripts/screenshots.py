@@ -4,8 +4,8 @@
     scripts/screenshots.py [--build DIR] [--out DIR] [--sizes 540x960,1280x720] [--keep-ppm]
 
 For each size it picks, headless and with the same size and step, the first seed whose first level the
-autoplay bot wins and the first one a crowd left alone loses. The bot's run is photographed on the start
-page, at a busy moment of the run and on the win page; the hands-off run on the lose page. The pictures go
+autoplay bot wins and the first one a crowd left alone loses. The bot's run is photographed at a busy
+moment of the run and on the win page; the hands-off run on the start page and the lose page. The pictures go
 to OUT (default docs/screenshots) as start-WxH.png, busy-WxH.png, win-WxH.png and lose-WxH.png, through
 build/throng-png. Needs Xvfb; exits 1 with the reason when a run fails, 2 on bad arguments.
 """
@@ -18,7 +18,7 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 STEP = "0.05"  # a fixed frame step: the same frames every time, and a whole level in a few seconds of drawing
-BUSY_SECONDS = 9  # game seconds after the start press: enemies are streaming after the crowd and being shot
+BUSY_SECONDS = 12  # game seconds after the start press: enemies are streaming after the crowd and being shot
 SHOTS = ("start", "busy", "win", "lose")
 
 
@@ -105,15 +105,15 @@ def main():
             win_seed = first_seed(throng, size, True, "won", work)
             lose_seed = first_seed(throng, size, False, "lost", work)
             print("%s: the bot wins seed %d, a crowd left alone loses seed %d" % (size, win_seed, lose_seed))
-            # The bot presses the start control after 0.6 s and the win page's after 0.6 s: the shots come first.
+            # The bot presses the win page's control 0.6 s after it shows: the shot comes first.
             bot = os.path.join(work, "bot-" + size)
             runs.append((bot, window_run(throng, display, bot, ["--autoplay", "--seed", str(win_seed), "--size", size],
-                                         "wait 6\nshot start.ppm\n"
                                          "wait-log 600 starts on a road\n"
                                          "wait %d\nshot busy.ppm\n"
                                          "wait-log 4000 you win\nwait 8\nshot win.ppm\n" % frames(BUSY_SECONDS))))
             alone = os.path.join(work, "alone-" + size)
             runs.append((alone, window_run(throng, display, alone, ["--seed", str(lose_seed), "--size", size],
+                                           "wait-control 600 StartButton\nwait 10\nshot start.ppm\n"
                                            "press 600 StartButton\n"
                                            "wait-log 4000 youlose\nwait 12\nshot lose.ppm\n")))
         for folder, (process, log) in runs:
@@ -127,7 +127,7 @@ def main():
                 fail("the window run in %s ended with %d:\n%s" % (folder, code, open(os.path.join(folder, "log.txt")).read()[-2000:]))
         for size in sizes:
             for shot in SHOTS:
-                folder = os.path.join(work, ("alone-" if shot == "lose" else "bot-") + size)
+                folder = os.path.join(work, ("alone-" if shot in ("start", "lose") else "bot-") + size)
                 ppm = os.path.join(folder, shot + ".ppm")
                 target = os.path.join(options.out, "%s-%s.png" % (shot, size))
                 if subprocess.run([png, ppm, target]).returncode != 0:

@@ -257,10 +257,7 @@ bool Renderer::Init(std::string& error) {
   glBindVertexArray(0);
 
   std::string fontError;
-  if (!m.font.Load(
-          {AssetsFolder() + "/fonts/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-          fontError)) {
+  if (!m.font.Load(Font::UiFontFiles(), fontError)) {
     error = fontError;
     return false;
   }
