@@ -329,6 +329,13 @@ def button(name, text, r, calls, color="#27AE60", icon_shape=None, text_size=44)
             "children": children}
 
 
+def toggle(name, text, r, calls=(), size=28):
+    """An on/off row: the label on the left, the switch the renderer draws for a Toggle at the right end."""
+    return {"name": name, "rect": r,
+            "components": [{"type": "Toggle", "onValueChanged": list(calls)},
+                           {"type": "Text", "text": text, "fontSize": size, "color": "#FFFFFF", "alignment": "left"}]}
+
+
 # The run's record on the result pages: one row per figure, an icon, a caption and the number.
 RECORD_ROWS = [("Enemies", "target", "ENEMIES BEATEN"), ("Home", "agent", "AGENTS BROUGHT HOME"),
                ("Best", "star", "BEST AT THIS LEVEL")]
@@ -436,20 +443,19 @@ pages = [
                                                      "events": [{"time": 0.0, "op": "RandomText"},
                                                                 {"time": 1.1, "op": "TurnOffContent"}]}],
                      "defaultState": "Show"}]},
-    {"name": "AdsPanel", "active": False, "rect": rect((0.1, 0.25), (0.9, 0.75)),
-     "components": [{"type": "Image", "sprite": "round", "color": "#0E1830EE"},
+    # A designer's panel over the start page: opaque and nearly full screen, so nothing of the page shows
+    # through its labels.
+    {"name": "AdsPanel", "active": False, "rect": rect((0.05, 0.05), (0.95, 0.95)),
+     "components": [{"type": "Image", "sprite": "round", "color": "#0E1830"},
                     {"type": "AdsPanelUI", "enableAds": "EnableAds", "isRewardedAd": "Rewarded",
                      "adsInLose": "AdsInLose", "rewardAdUnitID": "RewardId", "interstitialAdUnitID": "InterstitialId",
                      "bannerAdId": "BannerId"},
                     {"type": "AnimEvents", "_content": ["."]}],
      "children": [
          label("Heading", "ADS IN FORCE", rect((0, 1), (1, 1), (0, -40), (0, 60), (0.5, 1)), 34),
-         {"name": "EnableAds", "rect": rect((0, 0.75), (1, 0.75), (0, 0), (0, 50)),
-          "components": [{"type": "Toggle"}, {"type": "Text", "text": "enable ads", "fontSize": 26}]},
-         {"name": "Rewarded", "rect": rect((0, 0.65), (1, 0.65), (0, 0), (0, 50)),
-          "components": [{"type": "Toggle"}, {"type": "Text", "text": "rewarded on win", "fontSize": 26}]},
-         {"name": "AdsInLose", "rect": rect((0, 0.55), (1, 0.55), (0, 0), (0, 50)),
-          "components": [{"type": "Toggle"}, {"type": "Text", "text": "ads on lose", "fontSize": 26}]},
+         toggle("EnableAds", "enable ads", rect((0.5, 0.75), (0.5, 0.75), (0, 0), (380, 60))),
+         toggle("Rewarded", "rewarded on win", rect((0.5, 0.65), (0.5, 0.65), (0, 0), (380, 60))),
+         toggle("AdsInLose", "ads on lose", rect((0.5, 0.55), (0.5, 0.55), (0, 0), (380, 60))),
          label("RewardId", "", rect((0, 0.42), (1, 0.42), (0, 0), (0, 40)), 22),
          label("InterstitialId", "", rect((0, 0.34), (1, 0.34), (0, 0), (0, 40)), 22),
          label("BannerId", "", rect((0, 0.26), (1, 0.26), (0, 0), (0, 40)), 22),

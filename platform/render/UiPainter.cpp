@@ -42,6 +42,20 @@ int SegmentsFor(float radius, float degrees) {
   return std::max(2, static_cast<int>(std::ceil(full * std::abs(degrees) / 360.0f)));
 }
 
+// The largest square inside `r`, centred in it.
+ScreenRect CentredSquare(const ScreenRect& r) {
+  const float side = std::min(r.w, r.h);
+  return ScreenRect{r.x + 0.5f * (r.w - side), r.y + 0.5f * (r.h - side), side, side};
+}
+
+// The corner radius of a rounded shape of `r`.
+float CornerRadius(ImageShape shape, const ScreenRect& r, float unit) {
+  const float shorter = std::min(r.w, r.h);
+  if (shape == ImageShape::Pill || shape == ImageShape::Circle) return 0.5f * shorter;
+  if (shape == ImageShape::Round) return std::min(0.25f * shorter, 24.0f * unit);
+  return 0.0f;
+}
+
 bool IsButtonShape(ImageShape s) {
   return s == ImageShape::Rect || s == ImageShape::Round || s == ImageShape::Pill || s == ImageShape::Circle;
 }
@@ -172,39 +186,32 @@ void UiPainter::Solid(const ScreenRect& r, const Color& c, std::vector<UiVertex>
   Triangle(Vec2(r.x, r.y), Vec2(r.x + r.w, r.y + r.h), Vec2(r.x, r.y + r.h), s, out);
 }
 
-void UiPainter::Shape(ImageShape shape, const ScreenRect& r, const Color& c, std::vector<UiVertex>& out) {
+void UiPainter::Shape(ImageShape shape, const ScreenRect& r, const Color& c, std::vector<UiVertex>& out, float unit) {
   if (r.w <= 0.0f || r.h <= 0.0f || c.a <= 0.0f) return;
   const Shade flat{c, c};
   const float shorter = std::min(r.w, r.h);
   switch (shape) {
     case ImageShape::Round:
-      RoundedBox(r, 0.25f * shorter, flat, out);
-      return;
     case ImageShape::Pill:
-      RoundedBox(r, 0.5f * shorter, flat, out);
+      RoundedBox(r, CornerRadius(shape, r, unit), flat, out);
       return;
     case ImageShape::Circle:
-      RoundedBox(ScreenRect{r.x + 0.5f * (r.w - shorter), r.y + 0.5f * (r.h - shorter), shorter, shorter},
-                 0.5f * shorter, flat, out);
+      RoundedBox(CentredSquare(r), 0.5f * shorter, flat, out);
       return;
     case ImageShape::Rect:
     case ImageShape::Unknown:
       Solid(r, c, out);
       return;
     default:
-      Icon(shape, ScreenRect{r.x + 0.5f * (r.w - shorter), r.y + 0.5f * (r.h - shorter), shorter, shorter}, c, out);
+      Icon(shape, CentredSquare(r), c, out);
   }
 }
 
 float UiPainter::ButtonFace(ImageShape shape, const ScreenRect& r, const Color& c, bool held, bool interactable,
-                            std::vector<UiVertex>& out) {
+                            std::vector<UiVertex>& out, float unit) {
   if (r.w <= 0.0f || r.h <= 0.0f || c.a <= 0.0f) return 0.0f;
-  const float shorter = std::min(r.w, r.h);
-  float radius = shape == ImageShape::Rect ? 0.0f : 0.25f * shorter;
-  if (shape == ImageShape::Pill || shape == ImageShape::Circle) radius = 0.5f * shorter;
-  ScreenRect face = r;
-  if (shape == ImageShape::Circle)
-    face = ScreenRect{r.x + 0.5f * (r.w - shorter), r.y + 0.5f * (r.h - shorter), shorter, shorter};
+  const float radius = CornerRadius(shape, r, unit);
+  ScreenRect face = shape == ImageShape::Circle ? CentredSquare(r) : r;
   const float drop = std::max(2.0f, 0.07f * face.h);
   const Color shadow{0.0f, 0.0f, 0.0f, 0.35f * c.a};
   RoundedBox(ScreenRect{face.x, face.y - drop, face.w, face.h}, radius, Shade{shadow, shadow}, out);
@@ -216,6 +223,29 @@ float UiPainter::ButtonFace(ImageShape shape, const ScreenRect& r, const Color& 
   const Shade shade{Lightened(base, 0.18f), Scaled(base, 0.84f), face.y, face.y + face.h};
   RoundedBox(face, radius, shade, out);
   return sink;
+}
+
+ScreenRect UiPainter::SwitchRect(const ScreenRect& r) {
+  const float h = std::min(0.62f * r.h, 0.25f * r.w);
+  const float w = 1.8f * h;
+  return ScreenRect{r.x + r.w - w - 0.3f * h, r.y + 0.5f * (r.h - h), w, h};
+}
+
+ScreenRect UiPainter::LabelRect(const SceneObject& o, const ScreenRect& r) {
+  const Toggle* toggle = o.GetComponent<Toggle>();
+  if (!toggle || !toggle->enabled()) return r;
+  const ScreenRect knob = SwitchRect(r);
+  return ScreenRect{r.x, r.y, std::max(0.0f, knob.x - 0.3f * knob.h - r.x), r.h};
+}
+
+void UiPainter::Switch(const ScreenRect& r, bool on, bool held, std::vector<UiVertex>& out) {
+  if (r.w <= 0.0f || r.h <= 0.0f) return;
+  const Color track = on ? Color{0.15f, 0.68f, 0.38f, 1.0f} : Color{0.36f, 0.39f, 0.44f, 1.0f};
+  RoundedBox(r, 0.5f * r.h, Shade{Scaled(track, 0.85f), Lightened(track, 0.1f), r.y, r.y + r.h}, out);
+  const float d = 0.8f * r.h, inset = 0.1f * r.h;
+  const float x = on ? r.x + r.w - inset - d : r.x + inset;
+  const Color knob = held ? Color{0.82f, 0.84f, 0.88f, 1.0f} : Color{1.0f, 1.0f, 1.0f, 1.0f};
+  RoundedBox(ScreenRect{x, r.y + inset, d, d}, 0.5f * d, Shade{knob, knob}, out);
 }
 
 void UiPainter::Label(const std::string& text, float size, const ScreenRect& r, TextAlign align, const Color& c,
@@ -372,6 +402,7 @@ void UiPainter::PaintCanvases(Runtime& runtime, std::vector<UiVertex>& out) {
       if (!o.activeInHierarchy()) continue;
       ScreenRect r = UiLayout::RectOf(*item.t);
       r.y -= item.sink;
+      const float unit = UiLayout::ScaleOf(*item.t);
       float sink = item.sink;
       if (const Image* img = o.GetComponent<Image>(); img && img->enabled()) {
         const ImageShape shape = ImageShapeOf(img->sprite);
@@ -382,16 +413,17 @@ void UiPainter::PaintCanvases(Runtime& runtime, std::vector<UiVertex>& out) {
                                    : toggle && toggle->enabled() ? static_cast<const Component*>(toggle)
                                                                  : nullptr;
         if (control && IsButtonShape(shape)) {
-          sink += ButtonFace(shape, filled, img->color, control == held, !button || button->interactable, out);
+          sink += ButtonFace(shape, filled, img->color, control == held, !button || button->interactable, out, unit);
         } else {
-          Shape(shape, filled, img->color, out);
+          Shape(shape, filled, img->color, out, unit);
         }
       }
+      if (const Toggle* toggle = o.GetComponent<Toggle>(); toggle && toggle->enabled())
+        Switch(SwitchRect(r), toggle->isOn(), toggle == held, out);
       if (const eng::Text* text = o.GetComponent<eng::Text>(); text && text->enabled()) {
-        ScreenRect tr = UiLayout::RectOf(*item.t);
+        ScreenRect tr = LabelRect(o, UiLayout::RectOf(*item.t));
         tr.y -= sink;
-        Label(text->text, text->fontSize * UiLayout::ScaleOf(*item.t), tr, text->alignment, text->color,
-              text->outlineColor, out);
+        Label(text->text, text->fontSize * unit, tr, text->alignment, text->color, text->outlineColor, out);
       }
       const auto& kids = item.t->children();
       for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(Item{*it, sink});

@@ -16,6 +16,7 @@ namespace eng {
 
 class Font;
 class Runtime;
+class SceneObject;
 
 struct UiVertex {
   float x, y, u, v;
@@ -40,16 +41,25 @@ class UiPainter {
   static TextPlacement Place(const Font& font, const std::string& text, float size, const ScreenRect& rect,
                              TextAlign align);
 
+  // A toggle shows its state as a switch at the right end of its rectangle; its label takes the rest.
+  static ScreenRect SwitchRect(const ScreenRect& r);
+  // The rectangle an object's label is laid out in: its own, less the switch of a toggle.
+  static ScreenRect LabelRect(const SceneObject& o, const ScreenRect& r);
+
   // Appends the triangles of every active canvas, back to front.
   void PaintCanvases(Runtime& runtime, std::vector<UiVertex>& out);
 
   // The pieces, for the canvases and the frontends' overlays.
   void Solid(const ScreenRect& r, const Color& c, std::vector<UiVertex>& out);
-  void Shape(ImageShape shape, const ScreenRect& r, const Color& c, std::vector<UiVertex>& out);
+  // `unit` is the canvas's pixels per reference unit: rounded corners are at most 24 units, so a large
+  // panel keeps corners the size of a button's.
+  void Shape(ImageShape shape, const ScreenRect& r, const Color& c, std::vector<UiVertex>& out, float unit = 1.0f);
   // A button's face: a shadow under it, a light-to-dark fill, pushed in while `held`. Returns how many
   // pixels the face sank, for its content to follow.
   float ButtonFace(ImageShape shape, const ScreenRect& r, const Color& c, bool held, bool interactable,
-                   std::vector<UiVertex>& out);
+                   std::vector<UiVertex>& out, float unit = 1.0f);
+  // A switch: a pill track, green when on, with a round knob at the end it is set to.
+  void Switch(const ScreenRect& r, bool on, bool held, std::vector<UiVertex>& out);
   // `outline` with alpha 0 draws the bare glyphs.
   void Label(const std::string& text, float size, const ScreenRect& r, TextAlign align, const Color& c,
              const Color& outline, std::vector<UiVertex>& out);

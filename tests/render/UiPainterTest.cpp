@@ -174,6 +174,34 @@ TEST_F(Painter, WhileAButtonIsHeldItsFaceAndLabelSinkAndItsShadowStays) {
   EXPECT_GT(sunk, still) << "the face and the label sink together";
 }
 
+TEST_F(Painter, AToggleShowsItsStateAsASwitchBesideItsLabel) {
+  Runtime rt;
+  SceneObject& row = rt.CreateObject("Sound");
+  const ScreenRect r{20, 40, 400, 60};
+  const ScreenRect knob = UiPainter::SwitchRect(r);
+  EXPECT_GT(knob.x, r.x + 0.5f * r.w) << "at the right end";
+  EXPECT_LE(knob.x + knob.w, r.x + r.w);
+  EXPECT_EQ(UiPainter::LabelRect(row, r).w, r.w) << "no toggle, no switch";
+  Toggle& toggle = row.AddComponent<Toggle>();
+  const ScreenRect label = UiPainter::LabelRect(row, r);
+  EXPECT_LT(label.x + label.w, knob.x) << "the label keeps clear of the switch";
+  UiPainter painter(font);
+  for (bool on : {false, true}) {
+    toggle.SetIsOn(on);
+    std::vector<UiVertex> v;
+    painter.Switch(knob, toggle.isOn(), false, v);
+    // The knob is white; it sits at the end the switch is set to.
+    const Vec2 leftEnd(knob.x + 0.5f * knob.h, knob.y + 0.5f * knob.h),
+        rightEnd(knob.x + knob.w - 0.5f * knob.h, leftEnd.y);
+    std::vector<UiVertex> white;
+    for (const UiVertex& p : v)
+      if (p.r > 0.99f && p.g > 0.99f && p.b > 0.99f) white.push_back(p);
+    ASSERT_EQ(white.size() % 3, 0u);
+    EXPECT_EQ(Covered(white, rightEnd), on);
+    EXPECT_EQ(Covered(white, leftEnd), !on);
+  }
+}
+
 TEST_F(Painter, TheOutlineIsDrawnBehindTheGlyphsAndCanBeSwitchedOff) {
   UiPainter painter(font);
   const ScreenRect r{0, 0, 400, 80};

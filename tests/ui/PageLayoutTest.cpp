@@ -90,8 +90,9 @@ class PageLayout : public ::testing::TestWithParam<ScreenSize> {
     std::vector<Placed> labels;
     for (Text* t : _rt.FindObjectsOfType<Text>()) {
       if (!t->isActiveAndEnabled() || t->text.empty() || t->color.a <= 0.0f) continue;
-      const TextPlacement p = UiPainter::Place(_font, t->text, t->fontSize * UiLayout::ScaleOf(t->transform()),
-                                               UiLayout::RectOf(t->transform()), t->alignment);
+      const TextPlacement p =
+          UiPainter::Place(_font, t->text, t->fontSize * UiLayout::ScaleOf(t->transform()),
+                           UiPainter::LabelRect(t->gameObject(), UiLayout::RectOf(t->transform())), t->alignment);
       const std::string path = t->gameObject().Path();
       if (!Inside(p.box, w, h)) faults += what + ": '" + path + "' runs off the screen at " + Describe(p.box) + "\n";
       for (const Placed& other : labels)
@@ -106,6 +107,12 @@ class PageLayout : public ::testing::TestWithParam<ScreenSize> {
     for (Component* c : controls) {
       if (!c->isActiveAndEnabled()) continue;
       const ScreenRect r = UiLayout::RectOf(c->transform());
+      if (dynamic_cast<Toggle*>(c)) {
+        const ScreenRect knob = UiPainter::SwitchRect(r);
+        for (const Placed& label : labels)
+          if (Overlap(knob, label.box))
+            faults += what + ": the switch of '" + c->gameObject().Path() + "' is under '" + label.path + "'\n";
+      }
       if (r.w < 1.0f || r.h < 1.0f || !Inside(r, w, h))
         faults +=
             what + ": control '" + c->gameObject().Path() + "' is not wholly on the screen: " + Describe(r) + "\n";
