@@ -151,6 +151,21 @@ TEST_P(PageLayout, ThePlayPageWithItsPopUpsAndTheCrowdsCountKeepsItsLabelsApart)
   EXPECT_EQ(Faults("GamePlay with its pop-ups"), "");
 }
 
+TEST_P(PageLayout, ThePlayPagesFirstFrameShowsTheRoadAtItsStartAndTheCountOverTheCrowd) {
+  ASSERT_NE(GameManager::instance, nullptr);
+  // No frame runs between the press and the drawing of the page it brings up.
+  GameManager::instance->StartButton();
+  const Image* fill = _rt.Find("/Canvas/GamePlay/Progress/Fill")->GetComponent<Image>();
+  EXPECT_FLOAT_EQ(fill->fillAmount(), 0.0f) << "the bar shows the road not yet run, not the data's full bar";
+  const SceneObject* bubble = _rt.Find("/Canvas/GamePlay/CrowdCount/Bubble");
+  ASSERT_TRUE(bubble->activeInHierarchy());
+  const ScreenRect r = UiLayout::RectOf(bubble->transform());
+  const float w = static_cast<float>(GetParam().width), h = static_cast<float>(GetParam().height);
+  EXPECT_TRUE(Inside(r, GetParam().width, GetParam().height)) << Describe(r);
+  EXPECT_GT(r.x + 0.5f * r.w, 0.25f * w) << "over the crowd, not in the corner";
+  EXPECT_GT(r.y + 0.5f * r.h, 0.25f * h) << "over the crowd, not in the corner";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, PageLayout,
                          ::testing::Values(ScreenSize{540, 960}, ScreenSize{1280, 720}, ScreenSize{390, 844}),
                          [](const auto& info) {
