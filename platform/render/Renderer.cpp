@@ -438,7 +438,8 @@ void Renderer::Draw(Runtime& runtime) {
   for (const OverlayItem& item : overlay) {
     const ScreenRect r{item.x, item.y, item.w, item.h};
     m.painter.Solid(r, item.color, m.ui);
-    m.painter.Label(item.text, item.fontSize, r, TextAlign::Center, item.textColor, kTextOutline, m.ui);
+    m.painter.Label(item.text, item.fontSize, r, TextAlign::Center, item.textColor,
+                    UiPainter::OutlineFor(item.textColor), m.ui);
   }
   overlay.clear();
   if (!m.ui.empty()) {

@@ -248,6 +248,11 @@ void UiPainter::Switch(const ScreenRect& r, bool on, bool held, std::vector<UiVe
   RoundedBox(ScreenRect{x, r.y + inset, d, d}, 0.5f * d, Shade{knob, knob}, out);
 }
 
+Color UiPainter::OutlineFor(const Color& c) {
+  const float luma = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+  return luma < 0.5f ? Color{0.0f, 0.0f, 0.0f, 0.0f} : kTextOutline;
+}
+
 void UiPainter::Label(const std::string& text, float size, const ScreenRect& r, TextAlign align, const Color& c,
                       const Color& outline, std::vector<UiVertex>& out) {
   if (text.empty() || size <= 0.0f || c.a <= 0.0f) return;

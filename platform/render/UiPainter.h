@@ -60,6 +60,9 @@ class UiPainter {
                    std::vector<UiVertex>& out, float unit = 1.0f);
   // A switch: a pill track, green when on, with a round knob at the end it is set to.
   void Switch(const ScreenRect& r, bool on, bool held, std::vector<UiVertex>& out);
+  // The outline for text of colour `c` where the data gives none: the dark one behind light text, none
+  // behind dark text (it would only blur it).
+  static Color OutlineFor(const Color& c);
   // `outline` with alpha 0 draws the bare glyphs.
   void Label(const std::string& text, float size, const ScreenRect& r, TextAlign align, const Color& c,
              const Color& outline, std::vector<UiVertex>& out);

@@ -211,6 +211,9 @@ TEST_F(Painter, TheOutlineIsDrawnBehindTheGlyphsAndCanBeSwitchedOff) {
   painter.Label("GO", 40.0f, r, TextAlign::Center, white, edge, outlined);
   ASSERT_EQ(bare.size(), 2u * 6u);
   ASSERT_GT(outlined.size(), bare.size());
+  // Overlays pick theirs: the dark edge behind light text, none behind dark text.
+  EXPECT_EQ(UiPainter::OutlineFor(white), kTextOutline);
+  EXPECT_EQ(UiPainter::OutlineFor(Color{0.1f, 0.1f, 0.1f, 1}).a, 0.0f);
   // The glyphs come last, on top, in their own colour; everything before them is the outline or shadow.
   for (size_t i = 0; i < outlined.size(); ++i) {
     const bool glyph = i >= outlined.size() - bare.size();
