@@ -273,15 +273,9 @@ void UiPainter::Label(const std::string& text, float size, const ScreenRect& r, 
     const Color shadow{outline.r, outline.g, outline.b, outline.a * 0.6f * c.a};
     glyphs(0.6f * t, -1.8f * t, shadow);
     const Color edge{outline.r, outline.g, outline.b, outline.a * c.a};
-    constexpr float kDiagonal = 0.7071f;
-    const float dirs[8][2] = {{1, 0},
-                              {-1, 0},
-                              {0, 1},
-                              {0, -1},
-                              {kDiagonal, kDiagonal},
-                              {-kDiagonal, kDiagonal},
-                              {kDiagonal, -kDiagonal},
-                              {-kDiagonal, -kDiagonal}};
+    // Four diagonal copies make the edge: round enough at these sizes, at half the cost of eight.
+    constexpr float kReach = 0.85f;
+    const float dirs[4][2] = {{kReach, kReach}, {-kReach, kReach}, {kReach, -kReach}, {-kReach, -kReach}};
     for (const auto& d : dirs) glyphs(d[0] * t, d[1] * t, edge);
   }
   glyphs(0.0f, 0.0f, c);

@@ -59,6 +59,11 @@ std::string CheckPictures(const fs::path& folder) {
 }
 
 TEST(Screenshots, TheScriptPhotographsAStartABusyMomentAWinAndALossThatAreDrawnAndDiffer) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Four window runs of the sanitized game on a software rasteriser take minutes; the game code they run is
+  // the window tests' own, which run here too.
+  GTEST_SKIP() << "the screenshot script runs in the normal build";
+#endif
   for (const char* tool : {"Xvfb", "python3"})
     if (FindProgram(tool).empty()) GTEST_SKIP() << tool << " is not installed; the screenshot script needs it";
   const fs::path out = fs::temp_directory_path() / ("throng-screenshots-" + std::to_string(::getpid()));
