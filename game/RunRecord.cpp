@@ -1,11 +1,13 @@
 #include "game/RunRecord.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "combat/EnemyDetection.h"
 #include "game/Crawd.h"
 #include "game/GameManager.h"
+#include "paths/PathFollower.h"
 #include "platform/storage/SettingsStore.h"
 
 RunRecord* RunRecord::instance = nullptr;
@@ -16,6 +18,7 @@ void RunRecord::Reflect(eng::TypeBuilder<RunRecord>& t) {
   t.Field("enemiesLabels", &RunRecord::enemiesLabels)
       .Field("homeLabels", &RunRecord::homeLabels)
       .Field("bestLabels", &RunRecord::bestLabels)
+      .Field("roadLabels", &RunRecord::roadLabels)
       .Field("newBestMarks", &RunRecord::newBestMarks)
       .Op("Finish", &RunRecord::Finish);
 }
@@ -38,6 +41,7 @@ void RunRecord::OnDestroy() {
 void RunRecord::Reset() {
   _enemiesBeaten = 0;
   _agentsHome = 0;
+  _roadPercent = 0;
   _newBest = false;
   _finished = false;
   for (const auto& mark : newBestMarks)
@@ -48,10 +52,15 @@ void RunRecord::Finish() {
   if (_finished) return;
   _finished = true;
   _agentsHome = 0;
-  if (const Crawd* crowd = Crawd::instance)
+  _roadPercent = 0;
+  if (const Crawd* crowd = Crawd::instance) {
+    // The road's own measure of progress; outside [0, 1] (or not a number) past either end.
+    if (const PathFollower* road = crowd->follower.Get(); road && road->timer > 0.0f)
+      _roadPercent = static_cast<int>(std::lround(100.0f * std::min(road->timer, 1.0f)));
     for (const auto& row : crowd->finishLine)
       _agentsHome += static_cast<int>(std::count_if(
           row.begin(), row.end(), [](const eng::Ref<eng::SceneObject>& a) { return a && !a->isDestroyPending(); }));
+  }
   GameManager* gm = GameManager::instance;
   const int score = gm ? gm->ScoreAchived() : 0;
   const std::string key = BestKey(gm ? gm->ActiveLevel() : 1);
@@ -72,6 +81,8 @@ void RunRecord::ShowLabels() {
   fill(enemiesLabels, _enemiesBeaten);
   fill(homeLabels, _agentsHome);
   fill(bestLabels, _best);
+  for (const auto& label : roadLabels)
+    if (label) label->text = std::to_string(_roadPercent) + "%";
   for (const auto& mark : newBestMarks)
     if (mark) mark->SetActive(_newBest);
 }

@@ -341,14 +341,18 @@ RECORD_ROWS = [("Enemies", "target", "ENEMIES BEATEN"), ("Home", "agent", "AGENT
                ("Best", "star", "BEST AT THIS LEVEL")]
 
 
-def record_panel(y):
+# The lose page adds how far the crowd got: the nearer the finish, the stronger the pull to try again.
+LOSE_RECORD_ROWS = RECORD_ROWS[:2] + [("Road", "play", "ROAD COVERED")] + RECORD_ROWS[2:]
+
+
+def record_panel(y, record_rows=RECORD_ROWS):
     rows = []
-    for i, (name, shape, caption) in enumerate(RECORD_ROWS):
+    for i, (name, shape, caption) in enumerate(record_rows):
         rows.append({"name": name, "rect": rect((0, 1), (1, 1), (0, -20 - 70 * i), (-40, 64), (0.5, 1)), "children": [
             icon("Icon", shape, rect((0, 0.5), (0, 0.5), (28, 0), (44, 44)), "#FFE066"),
             label("Caption", caption, rect((0, 0), (1, 1), (-20, 0), (-160, 0)), 26, "#FFFFFF", "left"),
             label("Value", "0", rect((1, 0), (1, 1), (-8, 0), (90, 0), (1, 0.5)), 36, "#FFE066", "right")]})
-    return panel("Record", rect((0.5, y), (0.5, y), (0, 0), (470, 40 + 70 * len(RECORD_ROWS))), rows)
+    return panel("Record", rect((0.5, y), (0.5, y), (0, 0), (470, 40 + 70 * len(record_rows))), rows)
 
 
 def new_best_badge(y):
@@ -402,13 +406,13 @@ pages = [
                  {"target": GM, "component": "GameManager", "op": "NextLevel"}], icon_shape="next")]},
     {"name": "Lose", "active": False, "rect": full, "components": [{"type": "Image", "color": "#7F000099"}, sound("lose", 0.7)],
      "children": [
-         label("Title", "THE CROWD IS GONE", rect((0, 0.76), (1, 0.76), (0, 0), (-40, 90)), 50),
-         label("Invite", "SO CLOSE! ONE MORE RUN?", rect((0, 0.68), (1, 0.68), (0, 0), (-60, 56)), 34, "#FFE066"),
-         label("Tip", "dodge the walls, pick up the people by the road", rect((0, 0.625), (1, 0.625), (0, 0), (-60, 40)),
+         label("Title", "THE CROWD IS GONE", rect((0, 0.78), (1, 0.78), (0, 0), (-40, 90)), 50),
+         label("Invite", "SO CLOSE! ONE MORE RUN?", rect((0, 0.70), (1, 0.70), (0, 0), (-60, 56)), 34, "#FFE066"),
+         label("Tip", "dodge the walls, pick up the people by the road", rect((0, 0.645), (1, 0.645), (0, 0), (-60, 40)),
                24, "#FFFFFF"),
-         new_best_badge(0.555),
-         record_panel(0.39),
-         button("Retry", "TRY AGAIN", rect((0.5, 0.14), (0.5, 0.14), (0, 0), (400, 110)),
+         new_best_badge(0.59),
+         record_panel(0.385, LOSE_RECORD_ROWS),
+         button("Retry", "TRY AGAIN", rect((0.5, 0.13), (0.5, 0.13), (0, 0), (400, 110)),
                 [{"target": GM, "component": "GameManager", "op": "ShowAdsLose"},
                  {"target": GM, "component": "GameManager", "op": "Restart"}], "#F2994A", icon_shape="restart")]},
     {"name": "Start", "rect": full, "children": [
@@ -474,6 +478,7 @@ canvas = {"name": "Canvas",
                "enemiesLabels": [record_labels(p, "Enemies") for p in ("Win", "Lose")],
                "homeLabels": [record_labels(p, "Home") for p in ("Win", "Lose")],
                "bestLabels": [record_labels(p, "Best") for p in ("Win", "Lose")],
+               "roadLabels": [record_labels("Lose", "Road")],
                "newBestMarks": ["Win/NewBest", "Lose/NewBest"]}],
           "children": pages}
 

@@ -1,8 +1,9 @@
 // The run's record in the default game: the result pages of seeded levels, won by the bot and lost by a
-// crowd left alone, show the enemies that died in that attempt, the agents standing past the finish and
-// the level's best score, which the settings store keeps.
+// crowd left alone, show the enemies that died in that attempt, the agents standing past the finish, the
+// share of the road run (lose page) and the level's best score, which the settings store keeps.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "combat/EnemyDetection.h"
@@ -10,6 +11,7 @@
 #include "game/Crawd.h"
 #include "game/GameManager.h"
 #include "game/UiManager.h"
+#include "paths/PathFollower.h"
 #include "platform/core/Lifetime.h"
 
 namespace eng::test {
@@ -49,6 +51,11 @@ void PlayAndCheckResultPages(uint64_t seed, bool autoplay, int levels, int& wins
       EXPECT_LE(home, standing);
     } else {
       EXPECT_EQ(home, 0);
+      // How far the crowd got, as the road measures it.
+      const float run = Crawd::instance->follower->timer;
+      EXPECT_EQ(Label(rt, page + "/Record/Road/Value"), std::to_string(std::lround(100.0f * run)) + "%");
+      EXPECT_GT(run, 0.0f);
+      EXPECT_LT(run, 1.0f);
     }
     const bool beaten = bestSoFar.count(level) == 0 ? score > 0 : score > bestSoFar[level];
     bestSoFar[level] = std::max(bestSoFar.count(level) ? bestSoFar[level] : 0, score);

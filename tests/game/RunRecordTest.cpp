@@ -71,6 +71,7 @@ TEST_F(RecordFixture, TheBestScoreIsKeptPerLevelAndOnlyABetterOneIsNew) {
     EXPECT_EQ(mark->activeSelf(), s.isNew);
     EXPECT_EQ(SettingsStore::GetInt(RunRecord::BestKey(s.level), -1), s.best);
     EXPECT_EQ(home->text, "0") << "no crowd, nobody home";
+    EXPECT_EQ(record->roadPercent(), 0) << "no crowd, no road run";
   }
   EXPECT_EQ(RunRecord::BestKey(3), "BestScore3");
   // The score itself is not saved: only the level and the bests are.
