@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/GameManager.h"
+#include "game/RunRecord.h"
 #include "platform/core/Log.h"
 #include "platform/data/Validation.h"
 
@@ -50,12 +51,24 @@ void UiManager::ResetPages() {
   UpdatePages(PageType::Start);
   UpdateLevel();
   // A new level starts clean: a pop-up of the last one's final moments does not sit over the start page.
+  HidePopUps();
+}
+
+bool UiManager::OnResultPage() const { return pageType == PageType::Win || pageType == PageType::Lose; }
+
+void UiManager::HidePopUps() {
   if (plusOne) plusOne->SetActive(false);
   if (feedBack) feedBack->SetActive(false);
 }
 
 void UiManager::UpdatePages(PageType type) {
   pageType = type;
+  if (OnResultPage()) {
+    // The result pages show the run's record, so it is settled before they appear; the play page's pop-ups
+    // (the last enemy's "+1", a praise word) would sit over their titles.
+    if (RunRecord::instance) RunRecord::instance->Finish();
+    HidePopUps();
+  }
   const int index = static_cast<int>(type);
   if (index >= 0 && index < kPageCount) ShowSelectedPage(index);
 }
@@ -87,7 +100,7 @@ void UiManager::UpdateScore() {
   // The "+1" marks points won: the start press clears the score to 0, and a marker then would show a
   // point nobody scored.
   const int score = gm ? gm->ScoreAchived() : _shownScore + 1;
-  if (plusOne && score > _shownScore) plusOne->SetActive(true);
+  if (plusOne && score > _shownScore && !OnResultPage()) plusOne->SetActive(true);
   _shownScore = score;
   if (!gm) return;
   for (const auto& label : scores)
@@ -95,5 +108,5 @@ void UiManager::UpdateScore() {
 }
 
 void UiManager::ShowFeedBack() {
-  if (feedBack) feedBack->SetActive(true);
+  if (feedBack && !OnResultPage()) feedBack->SetActive(true);
 }

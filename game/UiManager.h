@@ -1,5 +1,6 @@
 #pragma once
-// Shows exactly one of the four pages and keeps the level and score labels current.
+// Shows exactly one of the four pages and keeps the level and score labels current. The play page's pop-ups
+// (the "+1" marker, the praise word) never show over a result page.
 #include <vector>
 
 #include "game/PageType.h"
@@ -32,6 +33,9 @@ class UiManager : public eng::Component {
  private:
   void ResetPages();
   void ShowSelectedPage(int index);
+  bool OnResultPage() const;
+  // The "+1" marker and the praise word go.
+  void HidePopUps();
 
   int _shownScore = 0;  // the score the labels last showed
 };

@@ -23,6 +23,8 @@ class CrowdCountLabel : public eng::Component {
   int shownCount() const { return _count; }
 
   void LateUpdate() override;
+  // Also when its page comes up: the frame that shows the page is drawn before the next late update.
+  void OnEnable() override { LateUpdate(); }
   void OnValidate(eng::Validation& v) override;
   static void Reflect(eng::TypeBuilder<CrowdCountLabel>& t);
 

@@ -11,6 +11,8 @@ class RoadProgressBar : public eng::Component {
   eng::Ref<FloatValue> bar;
 
   void LateUpdate() override;
+  // Also when its page comes up: the frame that shows the page is drawn before the next late update.
+  void OnEnable() override { LateUpdate(); }
   void OnValidate(eng::Validation& v) override;
   static void Reflect(eng::TypeBuilder<RoadProgressBar>& t);
 };

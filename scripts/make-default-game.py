@@ -526,19 +526,82 @@ def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
             "pivot": list(pivot)}
 
 
-def label(name, text, r, size=40, color="#FFFFFF", align="center"):
-    return {"name": name, "rect": r,
-            "components": [{"type": "Text", "text": text, "fontSize": size, "color": color, "alignment": align}]}
+def label(name, text, r, size=40, color="#FFFFFF", align="center", outline=None):
+    """Every label shrinks to fit its rectangle and gets the engine's dark outline and drop shadow, unless
+    `outline` gives another colour ("#00000000" for none: dark text on a bright badge)."""
+    text_component = {"type": "Text", "text": text, "fontSize": size, "color": color, "alignment": align}
+    if outline:
+        text_component["outlineColor"] = outline
+    return {"name": name, "rect": r, "components": [text_component]}
+
+
+def icon(name, shape, r, color="#FFFFFF"):
+    """One of the icons the renderer draws by code (play, pause, next, restart, home, settings, sound,
+    soundOff, music, close, target, agent, star), fitted to the largest square in `r`."""
+    return {"name": name, "rect": r, "components": [{"type": "Image", "sprite": shape, "color": color}]}
+
+
+def panel(name, r, children, color="#0E1830B3", sprite="round"):
+    """A rounded backing for a group of labels, so they read over any part of the world."""
+    return {"name": name, "rect": r, "components": [{"type": "Image", "sprite": sprite, "color": color}],
+            "children": children}
 
 
 GM = "/Game/GameManager"
 CLICK = {"target": "/Audio", "component": "AudioManager", "op": "play", "arg": "button"}
 
 
-def button(name, text, r, calls, color="#27AE60"):
+def button(name, text, r, calls, color="#27AE60", icon_shape=None, text_size=44):
+    """A rounded control that sinks on its shadow while pressed; with `icon_shape`, the icon sits at its left
+    and the label in the rest."""
+    height = r["size"][1] or 100
+    children = []
+    label_rect = rect((0, 0), (1, 1), (0, 0), (-0.3 * height, 0))
+    if icon_shape:
+        children.append(icon("Icon", icon_shape, rect((0, 0.5), (0, 0.5), (0.58 * height, 0), (0.5 * height, 0.5 * height))))
+        label_rect = rect((0, 0), (1, 1), (0.3 * height, 0), (-1.2 * height, 0))
+    children.append(label("Label", text, label_rect, text_size))
     return {"name": name, "rect": r,
-            "components": [{"type": "Image", "color": color}, {"type": "Button", "onClick": [CLICK] + calls}],
-            "children": [label("Label", text, rect((0, 0), (1, 1)), 44)]}
+            "components": [{"type": "Image", "sprite": "round", "color": color},
+                           {"type": "Button", "onClick": [CLICK] + calls}],
+            "children": children}
+
+
+def toggle(name, text, r, calls=(), size=28):
+    """An on/off row: the label on the left, the switch the renderer draws for a Toggle at the right end."""
+    return {"name": name, "rect": r,
+            "components": [{"type": "Toggle", "onValueChanged": list(calls)},
+                           {"type": "Text", "text": text, "fontSize": size, "color": "#FFFFFF", "alignment": "left"}]}
+
+
+# The run's record on the result pages: one row per figure, an icon, a caption and the number.
+RECORD_ROWS = [("Enemies", "target", "ENEMIES BEATEN"), ("Home", "agent", "AGENTS BROUGHT HOME"),
+               ("Best", "star", "BEST AT THIS LEVEL")]
+
+
+# The lose page adds how far the crowd got: the nearer the finish, the stronger the pull to try again.
+LOSE_RECORD_ROWS = RECORD_ROWS[:2] + [("Road", "play", "ROAD COVERED")] + RECORD_ROWS[2:]
+
+
+def record_panel(y, record_rows=RECORD_ROWS):
+    rows = []
+    for i, (name, shape, caption) in enumerate(record_rows):
+        rows.append({"name": name, "rect": rect((0, 1), (1, 1), (0, -20 - 70 * i), (-40, 64), (0.5, 1)), "children": [
+            icon("Icon", shape, rect((0, 0.5), (0, 0.5), (28, 0), (44, 44)), "#FFE066"),
+            label("Caption", caption, rect((0, 0), (1, 1), (-20, 0), (-160, 0)), 26, "#FFFFFF", "left"),
+            label("Value", "0", rect((1, 0), (1, 1), (-8, 0), (90, 0), (1, 0.5)), 36, "#FFE066", "right")]})
+    return panel("Record", rect((0.5, y), (0.5, y), (0, 0), (470, 40 + 70 * len(record_rows))), rows)
+
+
+def new_best_badge(y):
+    """Shown by the run's record when this run beat the level's best score."""
+    return {"name": "NewBest", "active": False, "rect": rect((0.5, y), (0.5, y), (0, 0), (220, 46)),
+            "components": [{"type": "Image", "sprite": "pill", "color": "#FFD23F"}],
+            "children": [label("Label", "NEW BEST!", rect((0, 0), (1, 1)), 28, "#5A2D00", outline="#00000000")]}
+
+
+def record_labels(page, row):
+    return "%s/Record/%s/Value" % (page, row)
 
 
 full = rect((0, 0), (1, 1))
@@ -546,13 +609,18 @@ pages = [
     # Only the start page is up when the scene loads: the first frame is drawn before the page controller's
     # start-up, and the result pages' sounds play when they show.
     {"name": "GamePlay", "active": False, "rect": full, "children": [
-        label("Level", "LEVEL 1", rect((0, 1), (1, 1), (0, -60), (0, 70), (0.5, 1)), 36),
-        label("Score", "0", rect((1, 1), (1, 1), (-30, -60), (200, 70), (1, 1)), 40, "#FFE066", "right"),
+        label("Level", "LEVEL 1", rect((0, 1), (1, 1), (0, -60), (-340, 70), (0.5, 1)), 36),
+        # The enemies beaten so far, top right on a dark pill.
+        panel("ScoreBadge", rect((1, 1), (1, 1), (-20, -62), (150, 66), (1, 1)),
+              [icon("Icon", "target", rect((0, 0.5), (0, 0.5), (34, 0), (40, 40)), "#FFE066")],
+              "#0E1830B3", "pill"),
+        label("Score", "0", rect((1, 1), (1, 1), (-40, -62), (86, 66), (1, 1)), 40, "#FFE066", "right"),
         # The road covered, under the level label.
         {"name": "Progress", "rect": rect((0.5, 1), (0.5, 1), (0, -140), (360, 22), (0.5, 1)),
-         "components": [{"type": "Image", "color": "#00000066"}],
+         "components": [{"type": "Image", "sprite": "pill", "color": "#0E183088"}],
          "children": [{"name": "Fill", "rect": rect((0, 0), (1, 1)),
-                       "components": [{"type": "Image", "color": "#FFE066"}, {"type": "BarFillUI", "_fillImage": "."},
+                       "components": [{"type": "Image", "sprite": "pill", "color": "#FFE066"},
+                                      {"type": "BarFillUI", "_fillImage": "."},
                                       {"type": "RoadProgressBar", "follower": "/Game/Holder", "bar": "."}]}]},
         # Score pop-ups over the enemies that fall, and the number of agents over the crowd.
         {"name": "Popups", "rect": full,
@@ -561,31 +629,41 @@ pages = [
          "components": [{"type": "CrowdCountLabel", "crowd": "/Game/Holder/Crowd", "label": "Bubble",
                          "body": "Bubble", "worldOffset": [0, 1.8, 0], "screenOffset": [0, 30]}],
          "children": [{"name": "Bubble", "rect": full,
-                       "components": [{"type": "Image", "color": "#1B2A4ACC"},
+                       "components": [{"type": "Image", "sprite": "round", "color": "#1B2A4ACC"},
                                       {"type": "Text", "text": "", "fontSize": 34, "color": "#FFFFFF"}]}]}]},
     {"name": "Win", "active": False, "rect": full, "components": [{"type": "Image", "color": "#1B5E2099"}, sound("win", 0.7)],
      "children": [
-         label("Title", "LEVEL COMPLETE!", rect((0, 0.6), (1, 0.6), (0, 0), (0, 120)), 56),
-         label("Score", "0", rect((0, 0.5), (1, 0.5), (0, 0), (0, 80)), 44, "#FFE066"),
-         button("Next", "NEXT LEVEL", rect((0.5, 0.25), (0.5, 0.25), (0, 0), (380, 110)),
+         icon("Star", "star", rect((0.5, 0.86), (0.5, 0.86), (0, 0), (130, 130)), "#FFD23F"),
+         label("Title", "LEVEL COMPLETE!", rect((0, 0.74), (1, 0.74), (0, 0), (-40, 90)), 56),
+         label("ScoreCaption", "SCORE", rect((0, 0.665), (1, 0.665), (0, 0), (0, 40)), 28, "#FFFFFF"),
+         label("Score", "0", rect((0, 0.615), (1, 0.615), (0, 0), (0, 60)), 52, "#FFE066"),
+         new_best_badge(0.545),
+         record_panel(0.38),
+         button("Next", "NEXT LEVEL", rect((0.5, 0.14), (0.5, 0.14), (0, 0), (400, 110)),
                 [{"target": GM, "component": "GameManager", "op": "ShowAdsWin"},
-                 {"target": GM, "component": "GameManager", "op": "NextLevel"}])]},
+                 {"target": GM, "component": "GameManager", "op": "NextLevel"}], icon_shape="next")]},
     {"name": "Lose", "active": False, "rect": full, "components": [{"type": "Image", "color": "#7F000099"}, sound("lose", 0.7)],
      "children": [
-         label("Title", "THE CROWD IS GONE", rect((0, 0.6), (1, 0.6), (0, 0), (0, 120)), 50),
-         button("Retry", "TRY AGAIN", rect((0.5, 0.25), (0.5, 0.25), (0, 0), (380, 110)),
+         label("Title", "THE CROWD IS GONE", rect((0, 0.78), (1, 0.78), (0, 0), (-40, 90)), 50),
+         label("Invite", "SO CLOSE! ONE MORE RUN?", rect((0, 0.70), (1, 0.70), (0, 0), (-60, 56)), 34, "#FFE066"),
+         label("Tip", "dodge the walls, pick up the people by the road", rect((0, 0.645), (1, 0.645), (0, 0), (-60, 40)),
+               24, "#FFFFFF"),
+         new_best_badge(0.59),
+         record_panel(0.385, LOSE_RECORD_ROWS),
+         button("Retry", "TRY AGAIN", rect((0.5, 0.13), (0.5, 0.13), (0, 0), (400, 110)),
                 [{"target": GM, "component": "GameManager", "op": "ShowAdsLose"},
-                 {"target": GM, "component": "GameManager", "op": "Restart"}], "#EB5757")]},
+                 {"target": GM, "component": "GameManager", "op": "Restart"}], "#F2994A", icon_shape="restart")]},
     {"name": "Start", "rect": full, "children": [
-        label("Title", "THRONG", rect((0, 0.72), (1, 0.72), (0, 0), (0, 160)), 96, "#FFFFFF"),
-        label("Level", "LEVEL 1", rect((0, 0.62), (1, 0.62), (0, 0), (0, 70)), 44, "#FFE066"),
+        label("Title", "THRONG", rect((0, 0.74), (1, 0.74), (0, 0), (-40, 150)), 110, "#FFFFFF"),
+        panel("LevelBadge", rect((0.5, 0.635), (0.5, 0.635), (0, 0), (230, 64)),
+              [label("Level", "LEVEL 1", full, 40, "#FFE066")], "#0E1830B3", "pill"),
         # On a dark band, so it reads over white walls and the sky alike; under the control, clear of the crowd
         # (the middle of the screen on the first start page, the lower third on later ones).
-        {"name": "HintBand", "rect": rect((0, 0.1), (1, 0.1), (0, 0), (0, 60)),
-         "components": [{"type": "Image", "color": "#1B2A4AB3"}],
-         "children": [label("Hint", "drag to steer - your guns fire by themselves", rect((0, 0), (1, 1)), 24)]},
+        panel("HintBand", rect((0.5, 0.1), (0.5, 0.1), (0, 0), (500, 56)),
+              [label("Hint", "drag to steer - your guns fire by themselves", rect((0, 0), (1, 1), (0, 0), (-36, 0)), 24)],
+              "#0E1830B3", "pill"),
         button("Play", "TAP TO PLAY", rect((0.5, 0.22), (0.5, 0.22), (0, 0), (420, 120)),
-               [{"target": GM, "component": "GameManager", "op": "StartButton"}]),
+               [{"target": GM, "component": "GameManager", "op": "StartButton"}], icon_shape="play"),
         {"name": "Secret", "rect": rect((0, 1), (0, 1), (0, 0), (120, 120), (0, 1)),
          "components": [{"type": "Button", "onClick": [
              {"target": "/Canvas/AdsPanel", "component": "AdsPanelUI", "op": "Open"}]}]}]},
@@ -607,25 +685,25 @@ pages = [
                                                      "events": [{"time": 0.0, "op": "RandomText"},
                                                                 {"time": 1.1, "op": "TurnOffContent"}]}],
                      "defaultState": "Show"}]},
-    {"name": "AdsPanel", "active": False, "rect": rect((0.1, 0.25), (0.9, 0.75)),
-     "components": [{"type": "Image", "color": "#000000DD"},
+    # A designer's panel over the start page: opaque and nearly full screen, so nothing of the page shows
+    # through its labels.
+    {"name": "AdsPanel", "active": False, "rect": rect((0.05, 0.05), (0.95, 0.95)),
+     "components": [{"type": "Image", "sprite": "round", "color": "#0E1830"},
                     {"type": "AdsPanelUI", "enableAds": "EnableAds", "isRewardedAd": "Rewarded",
                      "adsInLose": "AdsInLose", "rewardAdUnitID": "RewardId", "interstitialAdUnitID": "InterstitialId",
                      "bannerAdId": "BannerId"},
                     {"type": "AnimEvents", "_content": ["."]}],
      "children": [
          label("Heading", "ADS IN FORCE", rect((0, 1), (1, 1), (0, -40), (0, 60), (0.5, 1)), 34),
-         {"name": "EnableAds", "rect": rect((0, 0.75), (1, 0.75), (0, 0), (0, 50)),
-          "components": [{"type": "Toggle"}, {"type": "Text", "text": "enable ads", "fontSize": 26}]},
-         {"name": "Rewarded", "rect": rect((0, 0.65), (1, 0.65), (0, 0), (0, 50)),
-          "components": [{"type": "Toggle"}, {"type": "Text", "text": "rewarded on win", "fontSize": 26}]},
-         {"name": "AdsInLose", "rect": rect((0, 0.55), (1, 0.55), (0, 0), (0, 50)),
-          "components": [{"type": "Toggle"}, {"type": "Text", "text": "ads on lose", "fontSize": 26}]},
+         toggle("EnableAds", "enable ads", rect((0.5, 0.75), (0.5, 0.75), (0, 0), (380, 60))),
+         toggle("Rewarded", "rewarded on win", rect((0.5, 0.65), (0.5, 0.65), (0, 0), (380, 60))),
+         toggle("AdsInLose", "ads on lose", rect((0.5, 0.55), (0.5, 0.55), (0, 0), (380, 60))),
          label("RewardId", "", rect((0, 0.42), (1, 0.42), (0, 0), (0, 40)), 22),
          label("InterstitialId", "", rect((0, 0.34), (1, 0.34), (0, 0), (0, 40)), 22),
          label("BannerId", "", rect((0, 0.26), (1, 0.26), (0, 0), (0, 40)), 22),
          button("Close", "CLOSE", rect((0.5, 0.08), (0.5, 0.08), (0, 0), (240, 70)),
-                [{"target": "/Canvas/AdsPanel", "component": "AnimEvents", "op": "TurnOffContent"}], "#555555")]},
+                [{"target": "/Canvas/AdsPanel", "component": "AnimEvents", "op": "TurnOffContent"}], "#555555",
+                icon_shape="close", text_size=32)]},
 ]
 
 # ---------------------------------------------------------------------------------------------- road codes
@@ -662,9 +740,10 @@ def road_code_pages(pages):
                           [{"target": entry, "component": "RoadCodeEntry", "op": "SubmitEntry"}], "#27AE60"),
              small_button("Cancel", "CANCEL", rect((0.79, 0.15), (0.79, 0.15), (0, 0), (150, 60)),
                           [{"target": entry, "component": "RoadCodeEntry", "op": "CloseEntry"}], "#555555")]}]
+    # Between the run's record and the page's button.
     for name in ("Win", "Lose"):
         by_name[name]["children"].append(
-            label("Road", "ROAD", rect((0, 0.42), (1, 0.42), (0, 0), (0, 44)), 28, "#FFFFFF"))
+            label("Road", "ROAD", rect((0, 0.235), (1, 0.235), (0, 0), (0, 44)), 28, "#FFFFFF"))
 
 
 road_code_pages(pages)
@@ -674,7 +753,13 @@ canvas = {"name": "Canvas",
               {"type": "Canvas"},
               {"type": "UiManager", "plusOne": "PlusOne", "feedBack": "FeedBack",
                "pages": ["GamePlay", "Win", "Lose", "Start"],
-               "levels": ["Start/Level", "GamePlay/Level"], "scores": ["GamePlay/Score", "Win/Score"]}],
+               "levels": ["Start/LevelBadge/Level", "GamePlay/Level"], "scores": ["GamePlay/Score", "Win/Score"]},
+              {"type": "RunRecord",
+               "enemiesLabels": [record_labels(p, "Enemies") for p in ("Win", "Lose")],
+               "homeLabels": [record_labels(p, "Home") for p in ("Win", "Lose")],
+               "bestLabels": [record_labels(p, "Best") for p in ("Win", "Lose")],
+               "roadLabels": [record_labels("Lose", "Road")],
+               "newBestMarks": ["Win/NewBest", "Lose/NewBest"]}],
           "children": pages}
 
 # ------------------------------------------------------------------------------- pause and settings

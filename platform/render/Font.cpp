@@ -6,7 +6,14 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
+#include "platform/core/Assets.h"
+
 namespace eng {
+
+std::vector<std::string> Font::UiFontFiles() {
+  return {AssetsFolder() + "/fonts/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+}
 
 bool Font::Load(const std::vector<std::string>& candidates, std::string& error) {
   std::vector<unsigned char> ttf;

@@ -16,6 +16,8 @@ class Font {
  public:
   static constexpr int kAtlasSize = 1024;
   static constexpr float kBakeSize = 64.0f;
+  // The interface's font: the game's own copy, then the system's.
+  static std::vector<std::string> UiFontFiles();
   // Loads the first readable font file of the list; false when none can be read.
   bool Load(const std::vector<std::string>& candidates, std::string& error);
   const std::vector<unsigned char>& atlas() const { return _atlas; }

@@ -19,6 +19,7 @@
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/ShadowPass.h"
 #include "platform/render/SkyPass.h"
+#include "platform/render/UiPainter.h"
 #include "platform/scene/CameraProjection.h"
 #include "platform/scene/Ground.h"
 #include "platform/scene/Runtime.h"
@@ -128,11 +129,6 @@ struct Instance {
   Color color;
 };
 
-struct UiVertex {
-  float x, y, u, v;
-  float r, g, b, a;
-};
-
 // Triggers (pickups, the finish, bullets, enemies' reach) in yellow, solid colliders in orange.
 const Color kTriggerColor{1.0f, 0.9f, 0.1f, 1.0f};
 const Color kSolidColor{1.0f, 0.45f, 0.1f, 1.0f};
@@ -182,32 +178,7 @@ struct Renderer::Impl {
   std::vector<DebugDraw::Line> segments;
   Mat4 viewProjection{1.0f};
 
-  void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c) {
-    const UiVertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a};
-    const UiVertex d{x0, y1, u0, v1, c.r, c.g, c.b, c.a}, e{x1, y1, u1, v1, c.r, c.g, c.b, c.a};
-    for (const UiVertex& v : {a, b, e, a, e, d}) ui.push_back(v);
-  }
-  void Solid(float x, float y, float w, float h, const Color& c) {
-    const Vec2 uv = font.WhiteUv();
-    Quad(x, y, x + w, y + h, uv.x, uv.y, uv.x, uv.y, c);
-  }
-  // Text centred vertically in [y, y + h], aligned horizontally in [x, x + w]; y up.
-  void Text(const std::string& text, float size, float x, float y, float w, float h, TextAlign align, const Color& c) {
-    if (text.empty() || size <= 0.0f) return;
-    const float textWidth = font.Measure(text, size);
-    float penX = x;
-    if (align == TextAlign::Center)
-      penX = x + (w - textWidth) * 0.5f;
-    else if (align == TextAlign::Right)
-      penX = x + w - textWidth;
-    const float ascent = font.Ascent(size), descent = font.Descent(size);
-    const float baselineFromTop = (h - (ascent + descent)) * 0.5f + ascent;
-    // Glyph quads come with y down from the baseline; flip into the y-up screen.
-    std::vector<GlyphQuad> quads;
-    font.Layout(text, size, penX, 0.0f, quads);
-    const float baselineY = y + h - baselineFromTop;
-    for (const GlyphQuad& g : quads) Quad(g.x0, baselineY - g.y1, g.x1, baselineY - g.y0, g.s0, g.t1, g.s1, g.t0, c);
-  }
+  UiPainter painter{font};
 };
 
 Renderer::Renderer() : _impl(std::make_unique<Impl>()) {}
@@ -260,10 +231,7 @@ bool Renderer::Init(std::string& error) {
   glBindVertexArray(0);
 
   std::string fontError;
-  if (!m.font.Load(
-          {AssetsFolder() + "/fonts/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-          fontError)) {
+  if (!m.font.Load(Font::UiFontFiles(), fontError)) {
     error = fontError;
     return false;
   }
@@ -469,27 +437,12 @@ void Renderer::Draw(Runtime& runtime) {
 
   // UI canvases, back to front, then the frontend's overlay.
   m.ui.clear();
-  std::vector<Canvas*> canvases = runtime.FindObjectsOfType<Canvas>();
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-  for (Canvas* canvas : canvases) {
-    std::vector<const Transform*> stack{&canvas->transform()};
-    while (!stack.empty()) {
-      const Transform* t = stack.back();
-      stack.pop_back();
-      const SceneObject& o = t->gameObject();
-      if (!o.activeInHierarchy()) continue;
-      const ScreenRect r = UiLayout::RectOf(*t);
-      if (const Image* img = o.GetComponent<Image>(); img && img->enabled())
-        m.Solid(r.x, r.y, r.w * img->fillAmount(), r.h, img->color);
-      if (const eng::Text* text = o.GetComponent<eng::Text>(); text && text->enabled())
-        m.Text(text->text, text->fontSize * UiLayout::ScaleOf(*t), r.x, r.y, r.w, r.h, text->alignment, text->color);
-      const auto& kids = t->children();
-      for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
-    }
-  }
+  m.painter.PaintCanvases(runtime, m.ui);
   for (const OverlayItem& item : overlay) {
-    if (item.color.a > 0.0f) m.Solid(item.x, item.y, item.w, item.h, item.color);
-    m.Text(item.text, item.fontSize, item.x, item.y, item.w, item.h, TextAlign::Center, item.textColor);
+    const ScreenRect r{item.x, item.y, item.w, item.h};
+    m.painter.Solid(r, item.color, m.ui);
+    m.painter.Label(item.text, item.fontSize, r, TextAlign::Center, item.textColor,
+                    UiPainter::OutlineFor(item.textColor), m.ui);
   }
   overlay.clear();
   if (!m.ui.empty()) {

@@ -1,5 +1,8 @@
 #include "platform/ui/UiElements.h"
 
+#include "platform/data/Validation.h"
+#include "platform/ui/ImageShape.h"
+
 namespace eng {
 
 template <>
@@ -20,10 +23,20 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
 }
 
 void Text::Reflect(TypeBuilder<Text>& t) {
-  t.Field("text", &Text::text).Field("color", &Text::color).Field("fontSize", &Text::fontSize).Field("alignment", &Text::alignment);
+  t.Field("text", &Text::text)
+      .Field("color", &Text::color)
+      .Field("fontSize", &Text::fontSize)
+      .Field("alignment", &Text::alignment)
+      .Field("outlineColor", &Text::outlineColor);
 }
 
 void Image::SetFillAmount(float v) { _fillAmount = Clamp01(v); }
+void Image::OnValidate(Validation& v) {
+  if (ImageShapeOf(sprite) != ImageShape::Unknown) return;
+  std::string names;
+  for (const std::string& n : ImageShapeNames()) names += (names.empty() ? "" : ", ") + n;
+  v.Warning("sprite '" + sprite + "' is not a built-in shape (" + names + "); it is drawn as a rectangle");
+}
 void Image::Reflect(TypeBuilder<Image>& t) {
   t.Field("color", &Image::color).Field("sprite", &Image::sprite).Field("fillAmount", &Image::_fillAmount);
 }

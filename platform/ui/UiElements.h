@@ -21,22 +21,29 @@ class Canvas : public Component {
 
 enum class TextAlign { Left, Center, Right };
 
+// The dark edge labels get unless the data says otherwise.
+inline const Color kTextOutline{0.05f, 0.07f, 0.15f, 0.7f};
+
+// A label. It shrinks to fit its rectangle rather than spill over its neighbours, and is drawn with a dark
+// outline and a drop shadow so it reads over the sky, the road and bright panels alike.
 class Text : public Component {
  public:
   std::string text;
   Color color;
   float fontSize = 32.0f;
   TextAlign alignment = TextAlign::Center;
+  Color outlineColor = kTextOutline;  // alpha 0 draws the bare glyphs
   static void Reflect(TypeBuilder<Text>& t);
 };
 
 class Image : public Component {
  public:
   Color color;
-  std::string sprite;  // name of a built-in shape ("rect", "round", "circle") or an image in assets/
+  std::string sprite;  // a built-in shape or icon (see ImageShape); "" is the plain rectangle
   // Fraction drawn, horizontally from the left; kept within [0, 1].
   float fillAmount() const { return _fillAmount; }
   void SetFillAmount(float v);
+  void OnValidate(Validation& v) override;
   static void Reflect(TypeBuilder<Image>& t);
 
  private:

@@ -52,8 +52,8 @@ T* TopmostAt(const Vec2& pixel) {
       stack.pop_back();
       if (!t->gameObject().activeInHierarchy()) continue;
       ++order;
-      if (T* c = t->gameObject().GetComponent<T>(); c && c->isActiveAndEnabled() && order > bestOrder &&
-                                                   UiLayout::RectOf(*t).Contains(pixel)) {
+      if (T* c = t->gameObject().GetComponent<T>();
+          c && c->isActiveAndEnabled() && order > bestOrder && UiLayout::RectOf(*t).Contains(pixel)) {
         best = c;
         bestOrder = order;
       }
@@ -74,16 +74,29 @@ Toggle* UiEvents::ToggleAt(const Vec2& pixel) { return TopmostAt<Toggle>(pixel);
 void UiEvents::Process() {
   const Vec2 p(Input::mousePosition().x, Input::mousePosition().y);
   if (Input::GetMouseButtonDown(0)) {
-    if (Button* b = ButtonAt(p)) gPressed = Ref<Component>(b);
-    else if (Toggle* t = ToggleAt(p)) gPressed = Ref<Component>(t);
-    else gPressed.Reset();
+    if (Button* b = ButtonAt(p))
+      gPressed = Ref<Component>(b);
+    else if (Toggle* t = ToggleAt(p))
+      gPressed = Ref<Component>(t);
+    else
+      gPressed.Reset();
   }
   if (Input::GetMouseButtonUp(0) && gPressed) {
     Component* pressed = gPressed.Get();
     gPressed.Reset();
-    if (auto* b = dynamic_cast<Button*>(pressed); b && ButtonAt(p) == b) b->Click();
-    else if (auto* t = dynamic_cast<Toggle*>(pressed); t && ToggleAt(p) == t) t->Flip();
+    if (auto* b = dynamic_cast<Button*>(pressed); b && ButtonAt(p) == b)
+      b->Click();
+    else if (auto* t = dynamic_cast<Toggle*>(pressed); t && ToggleAt(p) == t)
+      t->Flip();
   }
+}
+
+const Component* UiEvents::Held() {
+  const Component* pressed = gPressed.Get();
+  if (!pressed || !Input::GetMouseButton(0)) return nullptr;
+  const Vec2 p(Input::mousePosition().x, Input::mousePosition().y);
+  if (dynamic_cast<const Button*>(pressed)) return ButtonAt(p) == pressed ? pressed : nullptr;
+  return ToggleAt(p) == pressed ? pressed : nullptr;
 }
 
 void UiEvents::Reset() { gPressed.Reset(); }

@@ -12,6 +12,7 @@ class Transform;
 class Button;
 class Toggle;
 class Canvas;
+class Component;
 
 struct ScreenRect {
   float x = 0, y = 0, w = 0, h = 0;
@@ -35,6 +36,9 @@ class UiEvents {
   // The clickable control drawn on top at `pixel` (active, enabled, interactable), or null.
   static Button* ButtonAt(const Vec2& pixel);
   static Toggle* ToggleAt(const Vec2& pixel);
+  // The button or toggle being pressed: the pointer went down on it, is still down and still over it (it
+  // would click if released now). Null otherwise. For drawing the control pushed in.
+  static const Component* Held();
   static void Reset();
 };
 

@@ -180,6 +180,29 @@ TEST_F(PagesFixture, ALevelStartsWithNoPopUpOfTheLastOne) {
   }
 }
 
+// The last enemy's point comes in the frame the level is won: its "+1" and a praise word would sit over the
+// result page's title.
+TEST_F(PagesFixture, NoPopUpShowsOverAResultPage) {
+  frames.Run(1);
+  gm->feedBackLenght = 1;
+  for (PageType result : {PageType::Win, PageType::Lose}) {
+    gm->StartButton();
+    gm->AddScore();
+    gm->AddFeedBack();
+    ASSERT_TRUE(plusOne->activeSelf());
+    ASSERT_TRUE(feedBackPanel->activeSelf());
+    ui->UpdatePages(result);
+    EXPECT_FALSE(plusOne->activeSelf());
+    EXPECT_FALSE(feedBackPanel->activeSelf());
+    gm->AddScore();
+    gm->AddFeedBack();
+    EXPECT_FALSE(plusOne->activeSelf()) << "a point after the end";
+    EXPECT_FALSE(feedBackPanel->activeSelf());
+    for (Text* t : scoreLabels) EXPECT_EQ(t->text, "20") << "the labels still follow the score";
+    gm->Restart();
+  }
+}
+
 TEST_F(PagesFixture, FeedbackPanelEveryNthEnemyDeathAcrossResets) {
   frames.Run(1);
   gm->feedBackLenght = 3;

@@ -29,7 +29,8 @@ struct UiFixture : ::testing::Test {
     canvas = &rt.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
   }
-  SceneObject& Element(const std::string& name, Transform& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
+  SceneObject& Element(const std::string& name, Transform& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos,
+                       Vec2 size) {
     SceneObject& o = rt.CreateObject(name, &parent);
     o.transform().rect.anchorMin = anchorMin;
     o.transform().rect.anchorMax = anchorMax;
@@ -79,6 +80,42 @@ TEST_F(UiFixture, PressAndReleaseOverAButtonRunsItsEventListOnce) {
   frames.PointerUp();
   frames.Run(1);
   EXPECT_EQ(counter.clicks, 1);
+}
+
+TEST_F(UiFixture, AControlIsHeldWhileThePressThatWouldClickItLasts) {
+  SceneObject& buttonObj = Element("Play", canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+  auto& button = buttonObj.AddComponent<Button>();
+  EXPECT_EQ(UiEvents::Held(), nullptr);
+  frames.PointerDown(540, 960);
+  frames.Run(1);
+  EXPECT_EQ(UiEvents::Held(), &button);
+  frames.Run(1);
+  EXPECT_EQ(UiEvents::Held(), &button) << "still down";
+  // Off the control the press would not click: it shows up again; back over it, held again.
+  frames.PointerMove(10, 10);
+  frames.Run(1);
+  EXPECT_EQ(UiEvents::Held(), nullptr);
+  frames.PointerMove(545, 950);
+  frames.Run(1);
+  EXPECT_EQ(UiEvents::Held(), &button);
+  frames.PointerUp();
+  frames.Run(1);
+  EXPECT_EQ(UiEvents::Held(), nullptr);
+  // A press that starts off every control holds none, even when it slides onto one.
+  frames.PointerDown(10, 10);
+  frames.Run(1);
+  frames.PointerMove(540, 960);
+  frames.Run(1);
+  EXPECT_EQ(UiEvents::Held(), nullptr);
+  frames.PointerUp();
+  frames.Run(1);
+  // A control that cannot be pressed is never held.
+  button.interactable = false;
+  frames.PointerDown(540, 960);
+  frames.Run(1);
+  EXPECT_EQ(UiEvents::Held(), nullptr);
+  frames.PointerUp();
+  frames.Run(1);
 }
 
 TEST_F(UiFixture, EventListReportsMissingTargetsAndOperations) {

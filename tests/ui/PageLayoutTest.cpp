@@ -1,0 +1,175 @@
+// Every page of the default game laid out on a tall phone, a desktop window and a narrow phone: no two
+// labels' glyphs overlap, every label stays on the screen, and every control is wholly on it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/GameManager.h"
+#include "game/UiManager.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/render/Font.h"
+#include "platform/render/UiPainter.h"
+#include "platform/scene/Input.h"
+#include "platform/scene/Runtime.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/ui/UiElements.h"
+#include "platform/ui/UiLayout.h"
+#include "support/FrameDriver.h"
+
+using namespace eng;
+
+namespace {
+
+struct ScreenSize {
+  int width, height;
+};
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+  constexpr float kSlack = 0.5f;  // touching edges are fine
+  return a.x + kSlack < b.x + b.w && b.x + kSlack < a.x + a.w && a.y + kSlack < b.y + b.h && b.y + kSlack < a.y + a.h;
+}
+
+bool Inside(const ScreenRect& r, int width, int height) {
+  constexpr float kSlack = 0.5f;
+  return r.x >= -kSlack && r.y >= -kSlack && r.x + r.w <= width + kSlack && r.y + r.h <= height + kSlack;
+}
+
+std::string Describe(const ScreenRect& r) {
+  std::ostringstream s;
+  s << "(" << r.x << ", " << r.y << ", " << r.w << " x " << r.h << ")";
+  return s.str();
+}
+
+bool AllDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+class PageLayout : public ::testing::TestWithParam<ScreenSize> {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(_font.Load(Font::UiFontFiles(), error)) << error;
+    SettingsStore::UseMemory();
+    // A long level number, so the level labels are as wide as they get.
+    SettingsStore::SetInt("Level", 88888);
+    Screen::SetSize(GetParam().width, GetParam().height);
+    _load = SceneLoader::LoadSceneFile(test::SourcePath("assets/scenes/Game.json"));
+    ASSERT_TRUE(_load.ok) << _load.Message();
+    _frames.Run(3);
+    _canvas = _rt.Find("/Canvas");
+    ASSERT_NE(_canvas, nullptr);
+  }
+
+  // Shows exactly `shown` among the canvas's children.
+  void Show(const std::vector<std::string>& shown) {
+    for (Transform* child : _canvas->transform().children())
+      child->gameObject().SetActive(std::find(shown.begin(), shown.end(), child->gameObject().name) != shown.end());
+  }
+
+  // Numbers at their widest and the words filled in at run time at their longest.
+  void FillLabels() {
+    for (Text* t : _rt.FindObjectsOfType<Text>()) {
+      if (!t->gameObject().activeInHierarchy()) continue;
+      if (AllDigits(t->text)) t->text = "99999";
+      if (t->text.empty()) t->text = "UNSTOPPABLE";
+    }
+  }
+
+  // The faults of what shows now, one a line; empty when the layout is sound.
+  std::string Faults(const std::string& what) {
+    FillLabels();
+    const int w = GetParam().width, h = GetParam().height;
+    std::string faults;
+    struct Placed {
+      std::string path;
+      ScreenRect box;
+    };
+    std::vector<Placed> labels;
+    for (Text* t : _rt.FindObjectsOfType<Text>()) {
+      if (!t->isActiveAndEnabled() || t->text.empty() || t->color.a <= 0.0f) continue;
+      const TextPlacement p =
+          UiPainter::Place(_font, t->text, t->fontSize * UiLayout::ScaleOf(t->transform()),
+                           UiPainter::LabelRect(t->gameObject(), UiLayout::RectOf(t->transform())), t->alignment);
+      const std::string path = t->gameObject().Path();
+      if (!Inside(p.box, w, h)) faults += what + ": '" + path + "' runs off the screen at " + Describe(p.box) + "\n";
+      for (const Placed& other : labels)
+        if (Overlap(p.box, other.box))
+          faults += what + ": '" + path + "' " + Describe(p.box) + " overlaps '" + other.path + "' " +
+                    Describe(other.box) + "\n";
+      labels.push_back(Placed{path, p.box});
+    }
+    std::vector<Component*> controls;
+    for (Button* b : _rt.FindObjectsOfType<Button>()) controls.push_back(b);
+    for (Toggle* t : _rt.FindObjectsOfType<Toggle>()) controls.push_back(t);
+    for (Component* c : controls) {
+      if (!c->isActiveAndEnabled()) continue;
+      const ScreenRect r = UiLayout::RectOf(c->transform());
+      if (dynamic_cast<Toggle*>(c)) {
+        const ScreenRect knob = UiPainter::SwitchRect(r);
+        for (const Placed& label : labels)
+          if (Overlap(knob, label.box))
+            faults += what + ": the switch of '" + c->gameObject().Path() + "' is under '" + label.path + "'\n";
+      }
+      if (r.w < 1.0f || r.h < 1.0f || !Inside(r, w, h))
+        faults +=
+            what + ": control '" + c->gameObject().Path() + "' is not wholly on the screen: " + Describe(r) + "\n";
+    }
+    if (labels.empty()) faults += what + ": no label shows\n";
+    return faults;
+  }
+
+  Font _font;
+  Runtime _rt;
+  test::FrameDriver _frames{_rt};
+  LoadResult _load;
+  SceneObject* _canvas = nullptr;
+};
+
+TEST_P(PageLayout, EveryPageAloneKeepsItsLabelsApartAndItsControlsOnScreen) {
+  // The play page shows only during a run, with the crowd's count over the crowd: checked below.
+  std::vector<std::string> pages;
+  for (Transform* child : _canvas->transform().children())
+    if (child->gameObject().name != "GamePlay") pages.push_back(child->gameObject().name);
+  ASSERT_GE(pages.size(), 3u);
+  std::string faults;
+  for (const std::string& page : pages) {
+    Show({page});
+    faults += Faults(page);
+  }
+  EXPECT_EQ(faults, "");
+}
+
+TEST_P(PageLayout, ThePlayPageWithItsPopUpsAndTheCrowdsCountKeepsItsLabelsApart) {
+  ASSERT_NE(GameManager::instance, nullptr);
+  GameManager::instance->StartButton();
+  _frames.RunSeconds(2.0);  // the count over the crowd follows it into place
+  ASSERT_EQ(UiManager::instance->pageType, PageType::GamePlay);
+  Show({"GamePlay", "PlusOne", "FeedBack"});
+  EXPECT_EQ(Faults("GamePlay with its pop-ups"), "");
+}
+
+TEST_P(PageLayout, ThePlayPagesFirstFrameShowsTheRoadAtItsStartAndTheCountOverTheCrowd) {
+  ASSERT_NE(GameManager::instance, nullptr);
+  // No frame runs between the press and the drawing of the page it brings up.
+  GameManager::instance->StartButton();
+  const Image* fill = _rt.Find("/Canvas/GamePlay/Progress/Fill")->GetComponent<Image>();
+  EXPECT_FLOAT_EQ(fill->fillAmount(), 0.0f) << "the bar shows the road not yet run, not the data's full bar";
+  const SceneObject* bubble = _rt.Find("/Canvas/GamePlay/CrowdCount/Bubble");
+  ASSERT_TRUE(bubble->activeInHierarchy());
+  const ScreenRect r = UiLayout::RectOf(bubble->transform());
+  const float w = static_cast<float>(GetParam().width), h = static_cast<float>(GetParam().height);
+  EXPECT_TRUE(Inside(r, GetParam().width, GetParam().height)) << Describe(r);
+  EXPECT_GT(r.x + 0.5f * r.w, 0.25f * w) << "over the crowd, not in the corner";
+  EXPECT_GT(r.y + 0.5f * r.h, 0.25f * h) << "over the crowd, not in the corner";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PageLayout,
+                         ::testing::Values(ScreenSize{540, 960}, ScreenSize{1280, 720}, ScreenSize{390, 844}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+}  // namespace
