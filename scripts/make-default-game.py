@@ -567,6 +567,15 @@ def button(name, text, r, calls, color="#27AE60", icon_shape=None, text_size=44)
             "children": children}
 
 
+def icon_button(name, shape, r, calls, color):
+    """A square control that shows only an icon (pause, settings): small enough for a screen's corner."""
+    side = r["size"][1] or 96
+    return {"name": name, "rect": r,
+            "components": [{"type": "Image", "sprite": "round", "color": color},
+                           {"type": "Button", "onClick": [CLICK] + calls}],
+            "children": [icon("Icon", shape, rect((0.5, 0.5), (0.5, 0.5), (0, 0), (0.55 * side, 0.55 * side)))]}
+
+
 def toggle(name, text, r, calls=(), size=28):
     """An on/off row: the label on the left, the switch the renderer draws for a Toggle at the right end."""
     return {"name": name, "rect": r,
@@ -740,10 +749,10 @@ def road_code_pages(pages):
                           [{"target": entry, "component": "RoadCodeEntry", "op": "SubmitEntry"}], "#27AE60"),
              small_button("Cancel", "CANCEL", rect((0.79, 0.15), (0.79, 0.15), (0, 0), (150, 60)),
                           [{"target": entry, "component": "RoadCodeEntry", "op": "CloseEntry"}], "#555555")]}]
-    # Between the run's record and the page's button.
+    # Under the page's button, clear of the run's record.
     for name in ("Win", "Lose"):
         by_name[name]["children"].append(
-            label("Road", "ROAD", rect((0, 0.235), (1, 0.235), (0, 0), (0, 44)), 28, "#FFFFFF"))
+            label("Road", "ROAD", rect((0, 0.045), (1, 0.045), (0, 0), (0, 44)), 28, "#FFFFFF"))
 
 
 road_code_pages(pages)
@@ -795,11 +804,12 @@ def small_label(b, size):
 def add_pause_and_settings(canvas):
     """The pause control and page, the settings page, and the controls that open them."""
     grey, dim = "#4F5B66", "#1B2A4A"
-    child(canvas, "GamePlay")["children"].append(small_label(
-        button("Pause", "II", rect((0, 1), (0, 1), (24, -24), (96, 96), (0, 1)), [call(PAUSE, "Pause")], dim), 40))
-    child(canvas, "Start")["children"].append(small_label(
-        button("Settings", "SETTINGS", rect((1, 1), (1, 1), (-24, -24), (220, 80), (1, 1)),
-               [call(SETTINGS, "Open")], dim), 28))
+    child(canvas, "GamePlay")["children"].append(
+        icon_button("Pause", "pause", rect((0, 1), (0, 1), (24, -24), (96, 96), (0, 1)), [call(PAUSE, "Pause")], dim))
+    # In the start page's corner, clear of the road code over the title.
+    child(canvas, "Start")["children"].append(
+        icon_button("Settings", "settings", rect((1, 1), (1, 1), (-20, -20), (84, 84), (1, 1)), [call(SETTINGS, "Open")],
+                    dim))
 
     def big(name, text, y, calls, color="#27AE60"):
         return button(name, text, rect((0.5, y), (0.5, y), (0, 0), (400, 100)), calls, color)

@@ -1,5 +1,6 @@
 // Every page of the default game laid out on a tall phone, a desktop window and a narrow phone: no two
-// labels' glyphs overlap, every label stays on the screen, and every control is wholly on it.
+// labels' glyphs overlap, no control is drawn over another's label, every label stays on the screen, and every
+// control is wholly on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,6 +113,13 @@ class PageLayout : public ::testing::TestWithParam<ScreenSize> {
         for (const Placed& label : labels)
           if (Overlap(knob, label.box))
             faults += what + ": the switch of '" + c->gameObject().Path() + "' is under '" + label.path + "'\n";
+      }
+      // A drawn control covers what lies under it: no other label may sit there.
+      if (c->GetComponent<Image>()) {
+        const std::string own = c->gameObject().Path() + "/";
+        for (const Placed& label : labels)
+          if (label.path.rfind(own, 0) != 0 && Overlap(r, label.box))
+            faults += what + ": control '" + c->gameObject().Path() + "' is drawn over '" + label.path + "'\n";
       }
       if (r.w < 1.0f || r.h < 1.0f || !Inside(r, w, h))
         faults +=
