@@ -115,8 +115,8 @@ int WinningSeed(std::string& tried) {
   for (int seed = 1; seed <= 30; ++seed) {
     const fs::path dir = FreshFolder("seed-search");
     ProcessOptions o;
-    o.argv = {Throng(), "--headless", "--autoplay", "--levels", "1", "--seed", std::to_string(seed), "--dt", kStep,
-              "--size", kSize};
+    o.argv = {Throng(), "--headless", "--autoplay", "--levels", "1", "--seed", std::to_string(seed),
+              "--dt",   kStep,        "--size",     kSize};
     o.setEnv = {{"THRONG_DATA_DIR", (dir / "data").string()}};
     std::string out;
     RunProgram(o, seconds(20), out);
@@ -167,8 +167,8 @@ TEST_F(WindowRun, ScriptedSeededLevelsShowStartPlayWinAndLosePages) {
                 "wait 3\n"
                 "shot afterad.ppm\n");
   // The bot plays the seed it won headless; the shot comes before it presses the win page's control.
-  ProcessOptions win = Game("win", {"--autoplay", "--seed", std::to_string(winSeed), "--dt", kStep, "--size", kSize,
-                                    "--script", "win.txt"});
+  ProcessOptions win = Game(
+      "win", {"--autoplay", "--seed", std::to_string(winSeed), "--dt", kStep, "--size", kSize, "--script", "win.txt"});
   WriteText(win.cwd / "win.txt", "wait-log 3000 you win\nwait 6\nshot win.ppm\n");
 
   Process loser, winner;
@@ -181,9 +181,11 @@ TEST_F(WindowRun, ScriptedSeededLevelsShowStartPlayWinAndLosePages) {
   EXPECT_EQ(loseCode, 0) << ReadFile(lose.stderrFile).substr(0, 2000);
   EXPECT_EQ(winCode, 0) << ReadFile(win.stderrFile).substr(0, 2000);
   EXPECT_NE(loseOut.find("level 1: lost"), std::string::npos)
-      << "seed 2 no longer loses with the drags of lose.txt; pick another seed\n" << loseOut;
+      << "seed 2 no longer loses with the drags of lose.txt; pick another seed\n"
+      << loseOut;
   EXPECT_NE(winOut.find("level 1: won"), std::string::npos)
-      << "seed " << winSeed << " won headless but not in the window\n" << winOut;
+      << "seed " << winSeed << " won headless but not in the window\n"
+      << winOut;
 
   const std::vector<std::pair<std::string, fs::path>> shots = {
       {"start", lose.cwd / "start.ppm"}, {"play", lose.cwd / "play.ppm"}, {"win", win.cwd / "win.ppm"},
@@ -255,7 +257,8 @@ TEST_F(WindowRun, XdotoolClickStartsTheLevelAndDragsSteerTheCrowd) {
         return !window.empty();
       },
       seconds(15)))
-      << "no Throng window appeared\n" << ReadFile(o.stderrFile).substr(0, 2000);
+      << "no Throng window appeared\n"
+      << ReadFile(o.stderrFile).substr(0, 2000);
   std::string out;
   // No window manager gives the focus; without it the game pauses.
   xdotool({"windowfocus", "--sync", window}, out);
@@ -286,39 +289,63 @@ TEST_F(WindowRun, XdotoolClickStartsTheLevelAndDragsSteerTheCrowd) {
       << out;
   ASSERT_TRUE(PollUntil([&] { return capture(image) && !near(image.At(sx, sy), start.color); }, seconds(10)))
       << "the start page stayed after the click";
+  // Every wait from here on is on the game's frames, not on the clock: a starved machine draws fewer of them
+  // but no fewer happen in the game. `drawn` waits until `frames` more were drawn after `seen` (the road moves
+  // under a running crowd, so every frame differs from the last); `seen` ends as the last of them.
+  auto drawn = [&](Image& seen, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      Image next;
+      if (!PollUntil([&] { return capture(next) && DifferentShare(seen, next, 0) > 0.0; }, seconds(20))) return false;
+      seen = std::move(next);
+    }
+    return true;
+  };
   // The follow camera eases in after the start; the crowd's place on the screen means something once it has.
-  double settled = -100;
-  ASSERT_TRUE(PollUntil(
-      [&] {
-        const double previous = settled;
-        settled = capture(image) ? CrowdX(image) : -100;
-        return settled >= 0 && std::abs(settled - previous) < 2.0;
-      },
-      seconds(10)))
-      << "no crowd in view, or it never came to rest on the screen";
+  ASSERT_TRUE(capture(image));
+  double settled = CrowdX(image);
+  bool rests = false;
+  for (int i = 0; i < 100 && !rests && drawn(image, 3); ++i) {
+    const double previous = settled;
+    settled = CrowdX(image);
+    rests = previous >= 0 && settled >= 0 && std::abs(settled - previous) < 2.0;
+  }
+  ASSERT_TRUE(rests) << "no crowd in view, or it never came to rest on the screen: at " << settled;
   fs::copy_file(shot, ShotsFolder() / "xdotool-play.ppm", fs::copy_options::overwrite_existing);
 
-  // Drags move the crowd the way the pointer goes.
-  auto drag = [&](int fromX, int toX) {
-    std::vector<std::string> args = {"mousemove", "--window", window, std::to_string(fromX), "400", "mousedown", "1"};
-    for (int i = 1; i <= 8; ++i) {
-      args.insert(args.end(), {"sleep", "0.03", "mousemove", "--window", window,
-                               std::to_string(fromX + (toX - fromX) * i / 8), "400"});
-    }
-    args.insert(args.end(), {"sleep", "0.03", "mouseup", "1"});
-    return xdotool(args, out);
+  // A pointer step is taken once two more frames were drawn after it was sent: the second began after it.
+  auto taken = [&](const std::string& what) {
+    Image seen;
+    if (capture(seen) && drawn(seen, 2)) return true;
+    ADD_FAILURE() << "the game drew no new frame after " << what;
+    return false;
   };
+  // Drags move the crowd the way the pointer goes: down, eight steps while held, up.
+  auto drag = [&](int fromX, int toX) {
+    const std::string y = "400";
+    if (xdotool({"mousemove", "--window", window, std::to_string(fromX), y, "mousedown", "1"}, out) != 0 ||
+        !taken("the press"))
+      return false;
+    for (int i = 1; i <= 8; ++i) {
+      const std::string x = std::to_string(fromX + (toX - fromX) * i / 8);
+      if (xdotool({"mousemove", "--window", window, x, y}, out) != 0 || !taken("a move to " + x)) return false;
+    }
+    return xdotool({"mouseup", "1"}, out) == 0 && taken("the release");
+  };
+  // The camera follows two thirds of the steering, so what stays of a drag on the screen is a third of the
+  // crowd's move: the first drag goes the way with more room, the second right across the road.
   const double before = CrowdX(image);
-  ASSERT_EQ(drag(135, 35), 0) << out;
-  double left = -1;
-  EXPECT_TRUE(PollUntil([&] { return capture(image) && (left = CrowdX(image)) >= 0 && left < before - 15; }, seconds(5)))
-      << "a drag to the left did not move the crowd left: " << before << " -> " << left;
-  fs::copy_file(shot, ShotsFolder() / "xdotool-left.ppm", fs::copy_options::overwrite_existing);
-  ASSERT_EQ(drag(35, 235), 0) << out;
+  ASSERT_TRUE(drag(135, 235)) << out;
   double right = -1;
-  EXPECT_TRUE(PollUntil([&] { return capture(image) && (right = CrowdX(image)) >= 0 && right > left + 15; }, seconds(5)))
-      << "a drag to the right did not move the crowd right: " << left << " -> " << right;
+  EXPECT_TRUE(
+      PollUntil([&] { return capture(image) && (right = CrowdX(image)) >= 0 && right > before + 15; }, seconds(20)))
+      << "a drag to the right did not move the crowd right: " << before << " -> " << right;
   fs::copy_file(shot, ShotsFolder() / "xdotool-right.ppm", fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(drag(235, 35)) << out;
+  double left = -1;
+  EXPECT_TRUE(
+      PollUntil([&] { return capture(image) && (left = CrowdX(image)) >= 0 && left < right - 15; }, seconds(20)))
+      << "a drag to the left did not move the crowd left: " << right << " -> " << left;
+  fs::copy_file(shot, ShotsFolder() / "xdotool-left.ppm", fs::copy_options::overwrite_existing);
   EXPECT_TRUE(game.Running()) << ReadFile(o.stderrFile).substr(0, 2000);
 }
 
