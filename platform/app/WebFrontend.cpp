@@ -71,29 +71,26 @@ EM_JS(void, ShowFailure, (const char* text), {
 
 EM_JS(void, CanvasOffset, (double* left, double* top), {
   var c = document.querySelector("#canvas");
-  var r = c ? c.getBoundingClientRect() : {left : 0, top : 0};
+  var r = c ? c.getBoundingClientRect() : { left: 0, top: 0 };
   HEAPF64[left >> 3] = r.left;
   HEAPF64[top >> 3] = r.top;
 });
 
 EM_JS(void, ConsoleLine, (int level, const char* text), {
   var m = UTF8ToString(text);
-  if (level >= 2)
-    console.error(m);
-  else if (level == = 1)
-    console.warn(m);
-  else
-    console.log(m);
+  if (level >= 2) console.error(m);
+  else if (level === 1) console.warn(m);
+  else console.log(m);
 });
 
 EM_JS(void, PageEvent, (const char* name, int value), {
   var key = UTF8ToString(name);
   Module[key] = value;
-  if (key == = "throngFirstFrame" && self.performance && performance.mark) performance.mark("throng-first-frame");
+  if (key === "throngFirstFrame" && self.performance && performance.mark) performance.mark("throng-first-frame");
   // The page's own scripts follow the game through these (the screen's wake lock follows "throngInRun").
-  if (self.document) document.dispatchEvent(new CustomEvent("throng:" + key, {detail : value}));
+  if (self.document) document.dispatchEvent(new CustomEvent("throng:" + key, { detail: value }));
   var el = document.getElementById("message");
-  if (key == = "throngStarted" && el && !el.hidden && el.dataset.loading) el.hidden = true;
+  if (key === "throngStarted" && el && !el.hidden && el.dataset.loading) el.hidden = true;
 });
 
 std::string PercentDecode(std::string_view s) {
@@ -122,13 +119,13 @@ struct WebApp {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
   bool contextLost = false;
   PointerQueue pointer;
-  int width = 0, height = 0;  // drawing buffer, device pixels
+  int width = 0, height = 0;     // drawing buffer, device pixels
   double cssWidth = 0, cssHeight = 0;
   double cssLeft = 0, cssTop = 0;  // the canvas on the page
   double pixelRatio = 1;
   bool hidden = false;
-  bool paused = false;           // hidden, or back and waiting for a tap
-  bool resumeOnRelease = false;  // the tap that ends a pause is not the game's
+  bool paused = false;            // hidden, or back and waiting for a tap
+  bool resumeOnRelease = false;   // the tap that ends a pause is not the game's
   double lastMs = 0;
   long long frame = 0;
   bool firstFrameShown = false;
@@ -231,8 +228,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     case EMSCRIPTEN_EVENT_MOUSEMOVE:
       if (g_touchId < 0) a.pointer.Move(x, y);
       return EM_FALSE;
-    default:
-      return EM_FALSE;
+    default: return EM_FALSE;
   }
 }
 
@@ -292,8 +288,8 @@ void AddAdOverlay(WebApp& a, const AdScreenState& ad) {
   const float w = static_cast<float>(a.width), h = static_cast<float>(a.height);
   if (ad.bannerVisible) {
     const float bh = 50.0f * s;
-    r.overlay.push_back(
-        OverlayItem{0, ad.bannerAtTop ? h - bh : 0.0f, w, bh, Color{0.1f, 0.1f, 0.1f, 0.9f}, "Test banner", 18.0f * s});
+    r.overlay.push_back(OverlayItem{0, ad.bannerAtTop ? h - bh : 0.0f, w, bh, Color{0.1f, 0.1f, 0.1f, 0.9f},
+                                    "Test banner", 18.0f * s});
   }
   if (!ad.showing) return;
   r.overlay.push_back(OverlayItem{0, 0, w, h, Color{0.05f, 0.05f, 0.08f, 0.96f},
@@ -363,10 +359,8 @@ void DrawingFrame(WebApp& a) {
     PageEvent("throngInRun", a.inRun ? 1 : 0);
   }
   ++a.frame;
-  if (a.director->Finished())
-    Finish(a, a.director->ExitCode());
-  else if (a.options.frames > 0 && a.frame >= a.options.frames)
-    Finish(a, 0);
+  if (a.director->Finished()) Finish(a, a.director->ExitCode());
+  else if (a.options.frames > 0 && a.frame >= a.options.frames) Finish(a, 0);
 }
 
 // The headless frontend's loop, cut into slices of wall time.
@@ -386,10 +380,8 @@ void HeadlessFrame(WebApp& a) {
 void Frame(void*) {
   WebApp& a = *App();
   if (a.finished) return;
-  if (a.drawing)
-    DrawingFrame(a);
-  else
-    HeadlessFrame(a);
+  if (a.drawing) DrawingFrame(a);
+  else HeadlessFrame(a);
 }
 
 bool StartDrawing(WebApp& a) {
@@ -516,8 +508,7 @@ bool ParseQueryOptions(const std::string& query, Options& out, std::string& erro
     for (const char* f : kFlags) {
       if (key != f) continue;
       known = true;
-      if (value.empty() || value == "1" || value == "true")
-        args.push_back("--" + key);
+      if (value.empty() || value == "1" || value == "true") args.push_back("--" + key);
       else if (value != "0" && value != "false")
         return error = "the page option " + key + " takes 1 or 0, got '" + value + "'", false;
     }
@@ -584,18 +575,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* throng_query(const char* what, const
   using namespace eng;
   const std::string w = what ? what : "";
   nlohmann::json answer;
-  if (!App())
-    answer = {{"error", "the game has not started"}};
-  else if (w == "status")
-    answer = StatusJson(*App());
-  else if (w == "controls")
-    answer = ControlsJson(*App());
-  else if (w == "object")
-    answer = ObjectJson(*App(), arg ? arg : "");
-  else if (w == "texts")
-    answer = TextsJson(*App());
-  else
-    answer = {{"error", "unknown query '" + w + "'"}};
+  if (!App()) answer = {{"error", "the game has not started"}};
+  else if (w == "status") answer = StatusJson(*App());
+  else if (w == "controls") answer = ControlsJson(*App());
+  else if (w == "object") answer = ObjectJson(*App(), arg ? arg : "");
+  else if (w == "texts") answer = TextsJson(*App());
+  else answer = {{"error", "unknown query '" + w + "'"}};
   Answer() = answer.dump();
   return Answer().c_str();
 }

@@ -115,8 +115,8 @@ int WinningSeed(std::string& tried) {
   for (int seed = 1; seed <= 30; ++seed) {
     const fs::path dir = FreshFolder("seed-search");
     ProcessOptions o;
-    o.argv = {Throng(), "--headless", "--autoplay", "--levels", "1", "--seed", std::to_string(seed),
-              "--dt",   kStep,        "--size",     kSize};
+    o.argv = {Throng(), "--headless", "--autoplay", "--levels", "1", "--seed", std::to_string(seed), "--dt", kStep,
+              "--size", kSize};
     o.setEnv = {{"THRONG_DATA_DIR", (dir / "data").string()}};
     std::string out;
     RunProgram(o, seconds(20), out);
@@ -167,8 +167,8 @@ TEST_F(WindowRun, ScriptedSeededLevelsShowStartPlayWinAndLosePages) {
                 "wait 3\n"
                 "shot afterad.ppm\n");
   // The bot plays the seed it won headless; the shot comes before it presses the win page's control.
-  ProcessOptions win = Game(
-      "win", {"--autoplay", "--seed", std::to_string(winSeed), "--dt", kStep, "--size", kSize, "--script", "win.txt"});
+  ProcessOptions win = Game("win", {"--autoplay", "--seed", std::to_string(winSeed), "--dt", kStep, "--size", kSize,
+                                    "--script", "win.txt"});
   WriteText(win.cwd / "win.txt", "wait-log 3000 you win\nwait 6\nshot win.ppm\n");
 
   Process loser, winner;
@@ -181,11 +181,9 @@ TEST_F(WindowRun, ScriptedSeededLevelsShowStartPlayWinAndLosePages) {
   EXPECT_EQ(loseCode, 0) << ReadFile(lose.stderrFile).substr(0, 2000);
   EXPECT_EQ(winCode, 0) << ReadFile(win.stderrFile).substr(0, 2000);
   EXPECT_NE(loseOut.find("level 1: lost"), std::string::npos)
-      << "seed 2 no longer loses with the drags of lose.txt; pick another seed\n"
-      << loseOut;
+      << "seed 2 no longer loses with the drags of lose.txt; pick another seed\n" << loseOut;
   EXPECT_NE(winOut.find("level 1: won"), std::string::npos)
-      << "seed " << winSeed << " won headless but not in the window\n"
-      << winOut;
+      << "seed " << winSeed << " won headless but not in the window\n" << winOut;
 
   const std::vector<std::pair<std::string, fs::path>> shots = {
       {"start", lose.cwd / "start.ppm"}, {"play", lose.cwd / "play.ppm"}, {"win", win.cwd / "win.ppm"},
@@ -257,8 +255,7 @@ TEST_F(WindowRun, XdotoolClickStartsTheLevelAndDragsSteerTheCrowd) {
         return !window.empty();
       },
       seconds(15)))
-      << "no Throng window appeared\n"
-      << ReadFile(o.stderrFile).substr(0, 2000);
+      << "no Throng window appeared\n" << ReadFile(o.stderrFile).substr(0, 2000);
   std::string out;
   // No window manager gives the focus; without it the game pauses.
   xdotool({"windowfocus", "--sync", window}, out);
