@@ -102,9 +102,10 @@ void AutoplayBot::Steer() {
   const float perPixel = side * crowd->UnitsPerPixel();
   const float error = _targetX - currentX;
   float pixels = std::fabs(perPixel) > 1e-6f ? error / perPixel : 0.0f;
-  pixels = std::clamp(pixels, -30.0f, 30.0f);
-  if (std::fabs(error) < 0.05f) pixels = 0.0f;
   const float width = static_cast<float>(eng::Screen::width());
+  const float reach = kHandSpeed * width * eng::Time::deltaTime();
+  pixels = std::clamp(pixels, -reach, reach);
+  if (std::fabs(error) < 0.05f) pixels = 0.0f;
   if (!_held || _pointerX + pixels < 10.0f || _pointerX + pixels > width - 10.0f) {
     // Lift the finger and put it down again mid-screen (the press frame itself moves nothing).
     if (_held) {

@@ -15,6 +15,9 @@ class AutoplayBot {
   static constexpr float kLookAhead = 28.0f;
   // A person looks at the road a few times a second, not every frame.
   static constexpr float kLookInterval = 0.05f;
+  // How fast the hand sweeps across the screen, in screen widths per second of game time, so the bot steers
+  // the same at any frame rate and on any screen (30 pixels a frame on a 540-pixel screen at 60 a second).
+  static constexpr float kHandSpeed = 10.0f / 3.0f;
 
  private:
   float ChooseTarget(float currentX) const;

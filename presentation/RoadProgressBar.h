@@ -1,5 +1,7 @@
 #pragma once
-// Shows how much of the road the crowd has covered (its follower's time fraction) on a value bar.
+// Shows how much of the road the crowd has covered (its follower's distance over the road's length) on a value
+// bar. The share is measured on the road the follower stands on now, and set as soon as the bar shows, so the
+// first frames of a level never show the last level's end.
 #include "platform/scene/Component.h"
 #include "presentation/FloatValue.h"
 
@@ -10,9 +12,11 @@ class RoadProgressBar : public eng::Component {
   eng::Ref<PathFollower> follower;  // unset: the live crowd's road follower
   eng::Ref<FloatValue> bar;
 
+  void OnEnable() override;
   void LateUpdate() override;
-  // Also when its page comes up: the frame that shows the page is drawn before the next late update.
-  void OnEnable() override { LateUpdate(); }
   void OnValidate(eng::Validation& v) override;
   static void Reflect(eng::TypeBuilder<RoadProgressBar>& t);
+
+ private:
+  void Show();
 };

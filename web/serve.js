@@ -59,6 +59,17 @@ function locate(roots, urlPath) {
   return null;
 }
 
+// Each file is compressed once while it stays the same, as a static server serves ready-made .gz files: the
+// game's code takes tens of milliseconds to compress, which every start would wait for otherwise.
+const gzipped = new Map();
+function compressed(file, body) {
+  const hit = gzipped.get(file);
+  if (hit && hit.source.equals(body)) return hit.gzip;
+  const gzip = zlib.gzipSync(body, { level: 6 });
+  gzipped.set(file, { source: body, gzip });
+  return gzip;
+}
+
 function serve(o) {
   const server = http.createServer((req, res) => {
     const send = (status, text) => {
@@ -77,7 +88,7 @@ function serve(o) {
     fs.readFile(file, (err, body) => {
       if (err) return send(500, "cannot read the file");
       if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
-        body = zlib.gzipSync(body, { level: 6 });
+        body = compressed(file, body);
         headers["Content-Encoding"] = "gzip";
         headers["Vary"] = "Accept-Encoding";
       }

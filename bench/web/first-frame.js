@@ -2,6 +2,9 @@
 // Time from navigation to the first drawn frame of the game's page in headless Chromium on 127.0.0.1, beside
 // the floor (bench/web/floor: a page that compiles a trivial WebAssembly module and draws one WebGL2 frame),
 // and the gzipped size of everything the game's page loads. Every load is cold: a new browser, a new profile.
+// A table gives when each step of the game page's start ended: its downloads, "throng-runtime" (the code
+// compiled and instantiated, the data in place), "throng-started" (the game's start-up: drawing, settings,
+// the first scene) and the first frame.
 //
 //   NODE_PATH=build/web-test-node/node_modules node bench/web/first-frame.js build-web/site [runs]
 // (tests/web/run.sh installs playwright-core there.)
@@ -49,7 +52,14 @@ async function load(url, mark, sizes) {
     });
     await page.goto(url);
     await page.waitForFunction((m) => performance.getEntriesByName(m).length > 0, mark, { timeout: 60000, polling: 10 });
-    return await page.evaluate((m) => performance.getEntriesByName(m)[0].startTime, mark);
+    // When each step of the start-up was over: the downloads (their last byte), then the page's own marks.
+    return await page.evaluate((m) => {
+      const steps = {};
+      for (const e of performance.getEntriesByType("resource")) steps[new URL(e.name).pathname] = e.responseEnd;
+      for (const e of performance.getEntriesByType("mark")) steps[e.name] = e.startTime;
+      steps.total = performance.getEntriesByName(m)[0].startTime;
+      return steps;
+    }, mark);
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -79,10 +89,17 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
     console.log("| " + name + " | " + s.raw + " | " + s.gzip + " |");
   }
   console.log("| everything | " + raw + " | " + gz + " |\n");
-  const g = median(gameTimes), f = median(floorTimes);
+  // The game page's steps, in the order they end (milliseconds after navigation, medians).
+  const steps = Object.keys(gameTimes[0]).filter((k) => gameTimes.every((t) => k in t));
+  const stepMedians = steps.map((k) => [k, median(gameTimes.map((t) => t[k]))]).sort((a, b) => a[1] - b[1]);
+  console.log("| step of the game page's start | ends at (ms, median) |\n|---|---:|");
+  for (const [k, v] of stepMedians) console.log("| " + k + " | " + v.toFixed(0) + " |");
+  console.log("");
+  const totals = gameTimes.map((t) => t.total), floors = floorTimes.map((t) => t.total);
+  const g = median(totals), f = median(floors);
   console.log("first drawn frame after navigation, median of " + runs + " cold loads:");
-  console.log("  game  " + g.toFixed(0) + " ms  (" + gameTimes.map((t) => t.toFixed(0)).join(" ") + ")");
-  console.log("  floor " + f.toFixed(0) + " ms  (" + floorTimes.map((t) => t.toFixed(0)).join(" ") + ")");
+  console.log("  game  " + g.toFixed(0) + " ms  (" + totals.map((t) => t.toFixed(0)).join(" ") + ")");
+  console.log("  floor " + f.toFixed(0) + " ms  (" + floors.map((t) => t.toFixed(0)).join(" ") + ")");
   console.log("  ratio " + (g / f).toFixed(2));
 })().catch((e) => {
   console.error("first-frame.js: " + e.message);

@@ -149,6 +149,7 @@ struct WebApp {
   double lastMs = 0;
   long long frame = 0;
   bool firstFrameShown = false;
+  bool audioOpened = false;
   bool inRun = false;  // as last told to the page
   bool finished = false;
   int exitCode = 0;
@@ -379,6 +380,12 @@ void DrawingFrame(WebApp& a) {
     Draw(a);
     return;
   }
+  // The sound device opens once the first frame is up: the browser's audio takes tens of milliseconds to
+  // start, and nothing sounds before the player's first tap (sources made before it move to the device).
+  if (a.firstFrameShown && !a.audioOpened) {
+    a.audioOpened = true;
+    Audio::OpenDefault();
+  }
   a.director->BeforeFrame();
   FeedPointer(a);
   a.rt->Frame(dt);  // draws through renderHook
@@ -414,6 +421,8 @@ void Frame(void*) {
 }
 
 bool StartDrawing(WebApp& a) {
+  // web/index.html makes the canvas's context with these same attributes while the code compiles; a canvas
+  // has one context, so this takes that one. Change both together.
   EmscriptenWebGLContextAttributes attrs;
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.majorVersion = 2;
@@ -454,7 +463,6 @@ bool StartDrawing(WebApp& a) {
     answer = text;
     return true;
   });
-  Audio::OpenDefault();
   return true;
 }
 
@@ -465,7 +473,14 @@ std::string& Answer() {
   return answer;
 }
 
+// A rect of the drawing buffer (bottom-left origin) in CSS pixels from the page's top-left.
+nlohmann::json CssRect(const WebApp& a, const ScreenRect& r) {
+  const double sx = a.width > 0 ? a.cssWidth / a.width : 1.0, sy = a.height > 0 ? a.cssHeight / a.height : 1.0;
+  return {{"x", a.cssLeft + r.x * sx}, {"y", a.cssTop + (a.height - r.y - r.h) * sy}, {"w", r.w * sx}, {"h", r.h * sy}};
+}
+
 nlohmann::json StatusJson(const WebApp& a) {
+  const AdScreenState& ad = AdKitSim::Screen();
   return {{"frame", a.frame},
           {"gameTime", Time::timeAsDouble()},
           {"paused", a.paused},
@@ -474,7 +489,9 @@ nlohmann::json StatusJson(const WebApp& a) {
           {"width", a.width},
           {"height", a.height},
           {"pixelRatio", a.pixelRatio},
-          {"adShowing", AdKitSim::Screen().showing},
+          {"adShowing", ad.showing},
+          {"adSecondsLeft", ad.showing ? ad.secondsLeft : 0.0f},
+          {"adClose", ad.showing ? CssRect(a, AdKitSim::CloseControl()) : nlohmann::json()},
           {"inRun", a.inRun},
           {"gamePaused", GamePause::paused()},
           {"vibrations", Haptics::pulses()},
@@ -486,18 +503,14 @@ nlohmann::json StatusJson(const WebApp& a) {
 nlohmann::json ControlsJson(const WebApp& a) {
   nlohmann::json out = nlohmann::json::array();
   if (!a.rt) return out;
-  const double sx = a.width > 0 ? a.cssWidth / a.width : 1.0, sy = a.height > 0 ? a.cssHeight / a.height : 1.0;
   for (Button* b : a.rt->FindObjectsOfType<Button>()) {
     if (!b->interactable) continue;
     nlohmann::json ops = nlohmann::json::array();
     for (const EventCall& call : b->onClick.calls) ops.push_back(call.op);
-    const ScreenRect r = UiLayout::RectOf(b->transform());
-    out.push_back({{"path", b->gameObject().Path()},
-                   {"ops", ops},
-                   {"x", a.cssLeft + r.x * sx},
-                   {"y", a.cssTop + (a.height - r.y - r.h) * sy},
-                   {"w", r.w * sx},
-                   {"h", r.h * sy}});
+    nlohmann::json control = CssRect(a, UiLayout::RectOf(b->transform()));
+    control["path"] = b->gameObject().Path();
+    control["ops"] = ops;
+    out.push_back(control);
   }
   return out;
 }

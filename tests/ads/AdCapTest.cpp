@@ -2,27 +2,17 @@
 // during a level or over a cover, at most one per cap of game time, with the cap from the designer or from
 // the remote configuration (fresh, cached, removed, malformed).
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
-#include <thread>
 
 #include "ads/AdCap.h"
 #include "ads/AdsTestSupport.h"
 #include "game/GameManager.h"
-#include "platform/core/MainThread.h"
 #include "platform/data/Validation.h"
-#include "platform/net/RemoteConfig.h"
 #include "platform/scene/ScreenCover.h"
-#include "platform/storage/DataFolder.h"
-#include "support/LoopbackHttpServer.h"
 
 using namespace ads_test;
 using eng::AdKitSim;
 using eng::SettingsStore;
 using nlohmann::json;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -31,10 +21,12 @@ namespace {
 // requests come 27 s of game time apart: with a 120 s cap an ad shows after every fifth level.
 constexpr double kPlay = 25.0, kPage = 1.0;
 
-class AdCapTest : public AdsFixture {
+// Sessions with the cap from the designer (an ad component built here) or from the remote configuration
+// (the remote-mode scene against the fixture's server).
+class AdCapTest : public RemoteAdsFixture {
  protected:
   void SetUp() override {
-    AdsFixture::SetUp();
+    RemoteAdsFixture::SetUp();
     Launch();
   }
 
@@ -45,15 +37,32 @@ class AdCapTest : public AdsFixture {
     gm = &rt->CreateObject("GameManager").AddComponent<GameManager>();
   }
   void MakeCappedAds(int capSeconds, bool firstLevelAdFree = true) {
-    eng::SceneObject& o = rt->CreateObject("Ads");
-    o.SetActive(false);
-    auto& ads = o.AddComponent<AdsGameMobile>();
-    ads.isRewardedAdInWin = false;
-    ads.interstitialAdUnitID = "inter";
-    cap = &o.AddComponent<AdCap>();
-    cap->capSeconds = capSeconds;
-    cap->firstLevelAdFree = firstLevelAdFree;
-    o.SetActive(true);
+    MakeAds([&](AdsGameMobile& ads) {
+      ads.isRewardedAdInWin = false;
+      ads.interstitialAdUnitID = "inter";
+      cap = &ads.gameObject().AddComponent<AdCap>();
+      cap->capSeconds = capSeconds;
+      cap->firstLevelAdFree = firstLevelAdFree;
+    });
+  }
+
+  // A launch of the remote-mode scene (designer cap 120) with the server answering `status`, `body`; runs
+  // until the ads are set up from the answer.
+  void LaunchRemote(int status, const std::string& body, const std::string& originLine) {
+    server.Answer(status, body);
+    Launch();
+    LoadFixture("capped_remote_ads.json");
+    rt->FindObjectOfType<RemoteAdsManager>()->SetService(service);
+    cap = rt->FindObjectOfType<AdCap>();
+    ASSERT_TRUE(cap);
+    ASSERT_TRUE(FetchAndApply(originLine)) << "no '" << originLine << "'";
+    RunSeconds(3.5);  // the delayed start (up to 2 s) and the interstitial's load
+  }
+
+  static std::string Answer(const json& cap) {
+    json a = {{"EnableAds", true}, {"AdsInWin", true}, {"AdsInLose", true}, {"InterstitialAdUnitID", "i-1"}};
+    if (!cap.is_null()) a[AdCap::AD_CAP_SECONDS] = cap;
+    return a.dump();
   }
 
   // Plays `levels` levels (every third lost) and returns those whose end put an ad on the screen.
@@ -142,7 +151,7 @@ TEST_F(AdCapTest, NoAdDuringALevelOrOverACoverAndNoneOnTheFirstLevelOfANewLaunch
   EXPECT_EQ(PlaySession(2), (std::vector<int>{2}));
 }
 
-TEST_F(AdCapTest, ThePartsOwnShowIsNotCapped) {
+TEST_F(AdCapTest, TheAdComponentsOwnShowIsNotCapped) {
   MakeCappedAds(120);
   RunSeconds(2.0);
   AdsGameMobile* ads = rt->FindObjectOfType<AdsGameMobile>();
@@ -168,70 +177,15 @@ TEST_F(AdCapTest, ValidationNamesABadCap) {
 }
 
 // The same sessions in remote mode, against a real HTTP server.
-class RemoteAdCapTest : public AdCapTest {
- protected:
-  void SetUp() override {
-    static int serial = 0;
-    _folder = ::testing::TempDir() + "throng-adcap-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-    std::filesystem::remove_all(_folder);
-    eng::DataFolder::SetOverride(_folder);
-    eng::RemoteConfig::SetUrlOverride(server.Url());
-    AdCapTest::SetUp();
-  }
-  void TearDown() override {
-    AdCapTest::TearDown();
-    eng::RemoteConfig::SetUrlOverride("");
-    eng::DataFolder::SetOverride("");
-    std::filesystem::remove_all(_folder);
-  }
-
-  // A launch of the remote-mode scene (designer cap 120) with the server answering `status`, `body`; runs
-  // until the ads are set up from the answer.
-  void LaunchRemote(int status, const std::string& body, const std::string& originLine) {
-    server.Answer(status, body);
-    Launch();
-    LoadFixture("capped_remote_ads.json");
-    rt->FindObjectOfType<RemoteAdsManager>()->SetService(service);
-    cap = rt->FindObjectOfType<AdCap>();
-    ASSERT_TRUE(cap);
-    RunSeconds(2.05);
-    const int before = log.Count(originLine);
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
-    while (log.Count(originLine) == before && std::chrono::steady_clock::now() < deadline) {
-      if (eng::MainThread::Pending() > 0)
-        frames->Run(1);
-      else
-        std::this_thread::sleep_for(1ms);
-    }
-    ASSERT_GT(log.Count(originLine), before) << "no '" << originLine << "'";
-    RunSeconds(3.5);  // the delayed start (up to 2 s) and the interstitial's load
-  }
-
-  static std::string Answer(const json& cap) {
-    json a = {{"EnableAds", true}, {"AdsInWin", true}, {"AdsInLose", true}, {"InterstitialAdUnitID", "i-1"}};
-    if (!cap.is_null()) a[AdCap::AD_CAP_SECONDS] = cap;
-    return a.dump();
-  }
-
-  eng::test::LoopbackHttpServer server;
-  eng::RemoteConfig service;
-
- private:
-  std::string _folder;
-};
-
-const char* const kRemote = "ConfigOrigin Remote loaded this session";
-const char* const kCached = "No settings loaded this session; using cached values from a previous session.";
-
-TEST_F(RemoteAdCapTest, TheRemoteCapIsStoredKeptAcrossLaunchesAndRemovedWhenTheServerDropsIt) {
+TEST_F(AdCapTest, TheRemoteCapIsStoredKeptAcrossLaunchesAndRemovedWhenTheServerDropsIt) {
   // A fresh answer caps the ads at 60 s instead of the designer's 120 s.
-  LaunchRemote(200, Answer(60), kRemote);
+  LaunchRemote(200, Answer(60), kRemoteLine);
   EXPECT_EQ(SettingsStore::GetInt(AdCap::AD_CAP_SECONDS, -1), 60);
   EXPECT_EQ(cap->CapInForce(), 60);
   EXPECT_EQ(PlaySession(8), (std::vector<int>{2, 5, 8}));
 
   // The server is down at the next launch: the cached value still holds, in a new session.
-  LaunchRemote(500, "{}", kCached);
+  LaunchRemote(500, "{}", kCachedLine);
   EXPECT_EQ(cap->CapInForce(), 60);
   EXPECT_EQ(PlaySession(5), (std::vector<int>{2, 5}));
 
@@ -239,7 +193,7 @@ TEST_F(RemoteAdCapTest, TheRemoteCapIsStoredKeptAcrossLaunchesAndRemovedWhenTheS
   for (const json& bad : {json("lots"), json(-5), json(1e9), json(true)}) {
     SCOPED_TRACE(bad.dump());
     log.Clear();
-    LaunchRemote(200, Answer(bad), kRemote);
+    LaunchRemote(200, Answer(bad), kRemoteLine);
     EXPECT_TRUE(log.Contains("the remote configuration's AdCapSeconds is " + bad.dump() +
                              ", not whole seconds from 0 to 86400; the cap stays 60 s"));
     EXPECT_EQ(SettingsStore::GetInt(AdCap::AD_CAP_SECONDS, -1), 60);
@@ -247,19 +201,19 @@ TEST_F(RemoteAdCapTest, TheRemoteCapIsStoredKeptAcrossLaunchesAndRemovedWhenTheS
   EXPECT_EQ(PlaySession(5), (std::vector<int>{2, 5}));
 
   // A fresh answer without the key: the designer's cap again.
-  LaunchRemote(200, Answer(nullptr), kRemote);
+  LaunchRemote(200, Answer(nullptr), kRemoteLine);
   EXPECT_FALSE(SettingsStore::HasKey(AdCap::AD_CAP_SECONDS));
   EXPECT_EQ(cap->CapInForce(), 120);
   EXPECT_EQ(PlaySession(7), (std::vector<int>{2, 7}));
 
   // 0 from the server: no cap, though the designer asked for one.
-  LaunchRemote(200, Answer(0), kRemote);
+  LaunchRemote(200, Answer(0), kRemoteLine);
   EXPECT_EQ(PlaySession(4), (std::vector<int>{2, 3, 4}));
 }
 
-TEST_F(RemoteAdCapTest, ABrokenStoredCapFallsBackToTheDesignersCap) {
+TEST_F(AdCapTest, ABrokenStoredCapFallsBackToTheDesignersCap) {
   SettingsStore::SetString(AdCap::AD_CAP_SECONDS, "soon");
-  LaunchRemote(500, "{}", "No settings loaded this session; using default values.");
+  LaunchRemote(500, "{}", kDefaultLine);
   EXPECT_EQ(cap->CapInForce(), 120);
   SettingsStore::SetInt(AdCap::AD_CAP_SECONDS, -3);
   EXPECT_EQ(cap->CapInForce(), 120);

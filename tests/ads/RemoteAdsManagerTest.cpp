@@ -26,10 +26,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char* const kRemoteLine = "ConfigOrigin Remote loaded this session";
-const char* const kCachedLine = "No settings loaded this session; using cached values from a previous session.";
-const char* const kDefaultLine = "No settings loaded this session; using default values.";
-
 const json kGood = {{"EnableAds", true},
                     {"RewardAdWin", false},
                     {"RewardAdLose", true},
@@ -77,23 +73,8 @@ std::map<std::string, std::string> Snapshot() {
   return out;
 }
 
-class RemoteAdsTest : public AdsFixture {
+class RemoteAdsTest : public RemoteAdsFixture {
  protected:
-  void SetUp() override {
-    static int serial = 0;
-    _folder = ::testing::TempDir() + "throng-ads-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-    std::filesystem::remove_all(_folder);
-    eng::DataFolder::SetOverride(_folder);
-    eng::RemoteConfig::SetUrlOverride(server.Url());
-    AdsFixture::SetUp();
-  }
-  void TearDown() override {
-    AdsFixture::TearDown();  // the runtime goes first: the manager unsubscribes from a live service
-    eng::RemoteConfig::SetUrlOverride("");
-    eng::DataFolder::SetOverride("");
-    std::filesystem::remove_all(_folder);
-  }
-
   // A launch of the game with the remote-mode scene; the ad component wakes at once.
   AdsGameMobile& LaunchRemote() {
     Launch();
@@ -105,27 +86,6 @@ class RemoteAdsTest : public AdsFixture {
     return *ads;
   }
 
-  // Runs frames until `line` has been logged once more, waiting in real time for the service between
-  // frames so that game time only moves when there is something to deliver.
-  bool RunUntilLogged(const std::string& line, std::chrono::milliseconds limit = 15s) {
-    const int before = log.Count(line);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (log.Count(line) == before) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      if (eng::MainThread::Pending() > 0)
-        frames->Run(1);
-      else
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
-
-  // The fetch starts 2 s after reachability; run to then and wait for its answer.
-  bool FetchAndApply(const std::string& originLine) {
-    RunSeconds(2.05);
-    return RunUntilLogged(originLine);
-  }
-
   // First launch against a good server: the store and the service's cache hold kGood.
   void FirstLaunchWithGoodAnswer() {
     server.Answer(200, kGood.dump());
@@ -134,12 +94,7 @@ class RemoteAdsTest : public AdsFixture {
     ASSERT_TRUE(std::filesystem::exists(eng::RemoteConfig::CachePath()));
   }
 
-  eng::test::LoopbackHttpServer server;
-  eng::RemoteConfig service;
   RemoteAdsManager* manager = nullptr;
-
- private:
-  std::string _folder;
 };
 
 TEST_F(RemoteAdsTest, WaitsForTheInternetThenFetchesTwoSecondsLater) {

@@ -17,6 +17,7 @@
 #include "paths/VertexPath.h"
 #include "platform/scene/CameraProjection.h"
 #include "platform/scene/Input.h"
+#include "platform/ui/UiElements.h"
 
 using namespace eng;
 
@@ -183,6 +184,42 @@ TEST(DefaultGameView, TheRoadAheadTheAttackersAndTheCrowdAreInView) {
   }
   EXPECT_GT(attacks, 0) << "some enemies reach the crowd";
   eng::Screen::SetSize(540, 960);
+}
+
+// The bar under the level label shows the road covered: empty on the first frame a level shows, whatever the
+// last level reached, and never falling while the level runs.
+TEST(DefaultGameView, TheRoadBarStartsEmptyOnEveryLevelAndOnlyRises) {
+  eng::test::Session session(5, true, 3);
+  const SceneObject* fill = nullptr;
+  const Image* image = nullptr;
+  bool shown = false;
+  float last = 0.0f, highest = 0.0f;
+  int levelsShown = 0, falls = 0;
+  std::string firstFall;
+  session.Play(1200.0, [&](Runtime& rt) {
+    if (!fill) {
+      fill = rt.Find("/Canvas/GamePlay/Progress/Fill");
+      image = fill ? fill->GetComponent<Image>() : nullptr;
+    }
+    ASSERT_NE(image, nullptr) << "the game page has no road bar fill";
+    if (!fill->activeInHierarchy()) {
+      shown = false;
+      return;
+    }
+    const float now = image->fillAmount();
+    if (!shown) {
+      ++levelsShown;
+      EXPECT_LT(now, 0.02f) << "level " << levelsShown << " shows its bar at " << now << " on its first frame";
+    } else if (now < last - 1e-4f && ++falls == 1) {
+      firstFall = "level " + std::to_string(levelsShown) + ": " + std::to_string(last) + " -> " + std::to_string(now);
+    }
+    shown = true;
+    last = now;
+    highest = std::max(highest, now);
+  });
+  EXPECT_EQ(levelsShown, 3);
+  EXPECT_EQ(falls, 0) << firstFall;
+  EXPECT_GT(highest, 0.9f) << "a won level fills the bar";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The autoplay bot judges what lies on the road ahead of the crowd, whichever way the crowd faces under its
 // holder, and ignores what it has already passed.
+#include <algorithm>
 #include <cmath>
 
 #include "GameTestScene.h"
@@ -48,5 +49,49 @@ TEST_F(Bot, SteersAroundAnObstacleAheadAndIgnoresOneBehindOrAside) {
     bot.Release();
   }
 }
+
+// The bot's hand sweeps at a set share of the screen per second of game time, so its steering is the same at
+// any frame rate and on any screen: the crowd follows it at the same top speed and gets there as soon.
+struct Pace {
+  double fps;
+  int width;
+};
+
+class BotPace : public GameScene, public ::testing::WithParamInterface<Pace> {};
+
+TEST_P(BotPace, SteersAsFastAtAnyFrameRateAndScreenWidth) {
+  eng::Screen::SetSize(GetParam().width, GetParam().width * 16 / 9);
+  Load(80.0f);
+  frames.Run(2);
+  road->distanceTravelled = 20.0f;
+  road->Follow();
+  crowd->transform().SetLocalPosition(eng::Vec3(-7.0f, 0, 0));
+  // A pickup across the road, straight ahead: worth a sweep that stays within one press.
+  eng::SceneObject& pickup = rt.CreateObject("Pickup");
+  pickup.tag = "Weapon";
+  pickup.transform().SetPosition(road->transform().TransformPoint(eng::Vec3(-2.0f, 0, 0)) + eng::Vec3(0, 0, 12.0f));
+  AutoplayBot bot;
+  const double dt = 1.0 / GetParam().fps;
+  float topSpeed = 0.0f, x = crowd->transform().localPosition().x;
+  double arrived = -1.0;
+  for (double t = 0.0; t < 0.6 && arrived < 0.0; t += dt) {
+    bot.Steer();
+    rt.Frame(dt);
+    const float now = crowd->transform().localPosition().x;
+    topSpeed = std::max(topSpeed, std::fabs(now - x) / static_cast<float>(dt));
+    x = now;
+    if (bot.targetX() > -5.0f && std::fabs(now - bot.targetX()) < 0.05f) arrived = t + dt;
+  }
+  bot.Release();
+  EXPECT_NEAR(topSpeed, crowd->dragSensitivity * AutoplayBot::kHandSpeed, 0.02f * crowd->dragSensitivity);
+  // About 5 units at the top speed (0.13 s), after the look and the press frames (a 30th of a second each
+  // at most).
+  EXPECT_GT(arrived, 0.14) << "top speed " << topSpeed << ", target " << bot.targetX() << ", crowd at " << x;
+  EXPECT_LT(arrived, 0.21) << "top speed " << topSpeed << ", target " << bot.targetX() << ", crowd at " << x;
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRatesAndScreens, BotPace,
+                         ::testing::Values(Pace{30, 540}, Pace{60, 540}, Pace{144, 540}, Pace{60, 1080},
+                                           Pace{144, 1440}));
 
 }  // namespace

@@ -340,25 +340,48 @@ test("the web page", { skip: GROUP === "same-level" }, async (t) => {
   await t.test("a full-screen ad stops the game under it until its close control is pressed", async () => {
     const adPage = await browser.context.newPage();
     const adFaults = watch(adPage);
+    const adLines = [];
+    adPage.on("console", (m) => { if (/^No ad now: /.test(m.text())) adLines.push(m.text()); });
     try {
-      // The bot plays two short lost levels and presses the lose pages' control: the session's first level
-      // ends without an ad, the next one with it.
       // The phone's vibration, counted: an agent lost buzzes it.
       await adPage.addInitScript(() => {
         window.throngBuzzes = [];
         navigator.vibrate = (ms) => { window.throngBuzzes.push(ms); return true; };
       });
-      await open(adPage, server.url + "?autoplay=1&seed=3");
-      // Headless Chromium draws slowly: two levels take up to two minutes of wall time.
-      const shown = await waitFor(adPage, "status", (s) => s.adShowing, 240000);
+      // A player who does not steer loses this seed's first level within seconds of play, and its retry
+      // soon after (game time runs with the wall clock here, so short levels keep the test short); each
+      // page's control is tapped as the player would. The session's first level ends without an ad, the
+      // next one with it.
+      await page.evaluate((k) => localStorage.removeItem(k), SETTINGS_KEY);  // a new player, at level 1
+      await open(adPage, server.url + "?seed=122");
+      const tapWhenShown = async (isIt, what, timeoutMs) => {
+        const control = (await waitFor(adPage, "controls", (cs) => cs.some(isIt), timeoutMs)).find(isIt);
+        await adPage.touchscreen.tap(control.x + control.w / 2, control.y + control.h / 2);
+        return control;
+      };
+      const start = (c) => c.ops.includes("StartButton");
+      // Lost or won: a result page's control shows the ad (when one may show) and goes on.
+      const result = (c) => c.ops.includes("Restart") || c.ops.includes("NextLevel");
+      await tapWhenShown(start, "the start control", 15000);
+      await tapWhenShown(result, "a result page's control", 120000);
+      await waitFor(adPage, "controls", (cs) => cs.some(start), 15000);
+      assert.equal((await query(adPage, "status")).adShowing, false, "the session's first level ends without an ad");
+      assert.deepEqual(adLines, ["No ad now: the first level of the session"]);
+      await tapWhenShown(start, "the start control", 15000);
+      await tapWhenShown(result, "a result page's control", 120000);
+      const shown = await waitFor(adPage, "status", (s) => s.adShowing, 5000);
       const seenAt = Date.now();
       await adPage.waitForTimeout(1000);
       const later = await query(adPage, "status");
       assert.ok(later.adShowing, "the ad is still up a second later: its countdown is not over");
       assert.equal(later.gameTime, shown.gameTime, "game time stands still under the ad");
       shots.ad = await shot(adPage, "ad");
-      const gone = await waitFor(adPage, "status", (s) => !s.adShowing, 15000);
-      assert.ok(Date.now() - seenAt >= 3500, "the ad was closed by its control once its countdown was over");
+      // The player waits out the countdown and taps the close control.
+      const over = await waitFor(adPage, "status", (s) => !s.adShowing || s.adSecondsLeft <= 0, 15000);
+      assert.ok(over.adShowing, "the ad stays up until its close control is pressed");
+      assert.ok(Date.now() - seenAt >= 3500, "the countdown runs its seconds");
+      await adPage.touchscreen.tap(over.adClose.x + over.adClose.w / 2, over.adClose.y + over.adClose.h / 2);
+      const gone = await waitFor(adPage, "status", (s) => !s.adShowing, 5000);
       await waitFor(adPage, "status", (s) => s.gameTime > gone.gameTime + 0.2, 5000);
       const buzzes = await adPage.evaluate(() => window.throngBuzzes);
       assert.ok(buzzes.length > 0 && buzzes.every((ms) => ms === 40), "lost agents buzz the phone: " + buzzes);

@@ -294,39 +294,63 @@ TEST_F(WindowRun, XdotoolClickStartsTheLevelAndDragsSteerTheCrowd) {
       << out;
   ASSERT_TRUE(PollUntil([&] { return capture(image) && !near(image.At(sx, sy), start.color); }, seconds(10)))
       << "the start page stayed after the click";
+  // Every wait from here on is on the game's frames, not on the clock: a starved machine draws fewer of them
+  // but no fewer happen in the game. `drawn` waits until `frames` more were drawn after `seen` (the road moves
+  // under a running crowd, so every frame differs from the last); `seen` ends as the last of them.
+  auto drawn = [&](Image& seen, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      Image next;
+      if (!PollUntil([&] { return capture(next) && DifferentShare(seen, next, 0) > 0.0; }, seconds(20))) return false;
+      seen = std::move(next);
+    }
+    return true;
+  };
   // The follow camera eases in after the start; the crowd's place on the screen means something once it has.
-  double settled = -100;
-  ASSERT_TRUE(PollUntil(
-      [&] {
-        const double previous = settled;
-        settled = capture(image) ? CrowdX(image) : -100;
-        return settled >= 0 && std::abs(settled - previous) < 2.0;
-      },
-      seconds(10)))
-      << "no crowd in view, or it never came to rest on the screen";
+  ASSERT_TRUE(capture(image));
+  double settled = CrowdX(image);
+  bool rests = false;
+  for (int i = 0; i < 100 && !rests && drawn(image, 3); ++i) {
+    const double previous = settled;
+    settled = CrowdX(image);
+    rests = previous >= 0 && settled >= 0 && std::abs(settled - previous) < 2.0;
+  }
+  ASSERT_TRUE(rests) << "no crowd in view, or it never came to rest on the screen: at " << settled;
   fs::copy_file(shot, ShotsFolder() / "xdotool-play.ppm", fs::copy_options::overwrite_existing);
 
-  // Drags move the crowd the way the pointer goes.
-  auto drag = [&](int fromX, int toX) {
-    std::vector<std::string> args = {"mousemove", "--window", window, std::to_string(fromX), "400", "mousedown", "1"};
-    for (int i = 1; i <= 8; ++i) {
-      args.insert(args.end(), {"sleep", "0.03", "mousemove", "--window", window,
-                               std::to_string(fromX + (toX - fromX) * i / 8), "400"});
-    }
-    args.insert(args.end(), {"sleep", "0.03", "mouseup", "1"});
-    return xdotool(args, out);
+  // A pointer step is taken once two more frames were drawn after it was sent: the second began after it.
+  auto taken = [&](const std::string& what) {
+    Image seen;
+    if (capture(seen) && drawn(seen, 2)) return true;
+    ADD_FAILURE() << "the game drew no new frame after " << what;
+    return false;
   };
+  // Drags move the crowd the way the pointer goes: down, eight steps while held, up.
+  auto drag = [&](int fromX, int toX) {
+    const std::string y = "400";
+    if (xdotool({"mousemove", "--window", window, std::to_string(fromX), y, "mousedown", "1"}, out) != 0 ||
+        !taken("the press"))
+      return false;
+    for (int i = 1; i <= 8; ++i) {
+      const std::string x = std::to_string(fromX + (toX - fromX) * i / 8);
+      if (xdotool({"mousemove", "--window", window, x, y}, out) != 0 || !taken("a move to " + x)) return false;
+    }
+    return xdotool({"mouseup", "1"}, out) == 0 && taken("the release");
+  };
+  // The camera follows two thirds of the steering, so what stays of a drag on the screen is a third of the
+  // crowd's move: the first drag goes the way with more room, the second right across the road.
   const double before = CrowdX(image);
-  ASSERT_EQ(drag(135, 35), 0) << out;
-  double left = -1;
-  EXPECT_TRUE(PollUntil([&] { return capture(image) && (left = CrowdX(image)) >= 0 && left < before - 15; }, seconds(5)))
-      << "a drag to the left did not move the crowd left: " << before << " -> " << left;
-  fs::copy_file(shot, ShotsFolder() / "xdotool-left.ppm", fs::copy_options::overwrite_existing);
-  ASSERT_EQ(drag(35, 235), 0) << out;
+  ASSERT_TRUE(drag(135, 235)) << out;
   double right = -1;
-  EXPECT_TRUE(PollUntil([&] { return capture(image) && (right = CrowdX(image)) >= 0 && right > left + 15; }, seconds(5)))
-      << "a drag to the right did not move the crowd right: " << left << " -> " << right;
+  EXPECT_TRUE(
+      PollUntil([&] { return capture(image) && (right = CrowdX(image)) >= 0 && right > before + 15; }, seconds(20)))
+      << "a drag to the right did not move the crowd right: " << before << " -> " << right;
   fs::copy_file(shot, ShotsFolder() / "xdotool-right.ppm", fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(drag(235, 35)) << out;
+  double left = -1;
+  EXPECT_TRUE(
+      PollUntil([&] { return capture(image) && (left = CrowdX(image)) >= 0 && left < right - 15; }, seconds(20)))
+      << "a drag to the left did not move the crowd left: " << right << " -> " << left;
+  fs::copy_file(shot, ShotsFolder() / "xdotool-left.ppm", fs::copy_options::overwrite_existing);
   EXPECT_TRUE(game.Running()) << ReadFile(o.stderrFile).substr(0, 2000);
 }
 
