@@ -7,7 +7,7 @@
 
 #include "platform/core/Lifetime.h"
 #include "platform/routine/Routine.h"
-#include "platform/scene/ObjectPool.h"
+#include "platform/core/ObjectPool.h"
 #include "platform/scene/Ref.h"
 
 namespace eng {

@@ -124,6 +124,7 @@ SceneObject& Runtime::CloneTree(const SceneObject& original, RefRemap& map, Scen
   o._transform._localPosition = src._localPosition;
   o._transform._localRotation = src._localRotation;
   o._transform._localScale = src._localScale;
+  o._components.reserve(original._components.size());
   o._transform.rect = src.rect;
   map.Add(&original, &o);
   for (const auto& c : original.components()) {

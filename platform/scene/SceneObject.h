@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/Lifetime.h"
-#include "platform/scene/ObjectPool.h"
+#include "platform/core/ObjectPool.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 

@@ -1,4 +1,4 @@
-#include "platform/scene/ObjectPool.h"
+#include "platform/core/ObjectPool.h"
 
 #include <new>
 

@@ -1,9 +1,8 @@
 #pragma once
-// Memory for scene objects and components. A busy scene makes and ends hundreds of small objects a frame
-// (bullets, effects); the general heap pays for that with searches and merges of free blocks, and scatters
-// an object's parts over memory that has gone cold. Here each size class keeps a free list of its own:
-// taking and giving back are a few instructions, and the most recently freed block, still warm in the
-// cache, is handed out first.
+// Memory for scene objects, components and their life tokens. A busy scene makes and ends hundreds of small objects a
+// frame (bullets, effects); the general heap pays for that with searches and merges of free blocks, and scatters an
+// object's parts over memory that has gone cold. Here each size class keeps a free list of its own: taking and giving
+// back are a few instructions, and the most recently freed block, still warm in the cache, is handed out first.
 //
 // Blocks larger than the largest class come from the general heap. The pool keeps what it carved for the
 // process's life (a game's peak crowd comes back level after level). Free lists are per thread, so memory
