@@ -16,12 +16,15 @@ uint32_t Low(uint64_t key) { return uint32_t(key >> 32); }
 uint32_t High(uint64_t key) { return uint32_t(key & 0xffffffffu); }
 
 // A step walks every collider's and body's component and transform, scattered over the heap; in a crowd of
-// thousands that walk waits on memory unless they are asked for some items ahead. A component's fields
-// span two cache lines, and the pose sits past the start of the transform.
+// thousands that walk waits on memory unless they are asked for some items ahead. A collider or a body is
+// a little over 100 bytes, which may straddle three cache lines; the pose sits past the start of the
+// transform.
 constexpr size_t kAhead = 12;
 void FetchComponent(const void* component) {
-  __builtin_prefetch(component);
-  __builtin_prefetch(static_cast<const char*>(component) + 64);
+  const char* at = static_cast<const char*>(component);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + 64);
+  __builtin_prefetch(at + 120);
 }
 void FetchPose(const Transform* t) {
   __builtin_prefetch(&t->localPosition());
