@@ -208,7 +208,7 @@ void RoutineScheduler::Step() {
 
 bool RoutineScheduler::Resume(size_t index) {
   // Copied out: _entries may grow (and move) while the code runs; the entry keeps its index.
-  const Routine::Handle h = _entries[index].handle;
+  Routine::Handle h = _entries[index].handle;
   const TimerStep step = _entries[index].step;
   Component& owner = *const_cast<Component*>(_entries[index].owner);
   _running = _entries[index].id;
