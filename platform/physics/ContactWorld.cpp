@@ -297,12 +297,19 @@ void ContactWorld::ChooseUnlistedGroups() {
   std::sort(std::begin(order), std::end(order),
             [&](size_t a, size_t b) { return members[a] != members[b] ? members[a] > members[b] : a < b; });
   std::fill(std::begin(_unlisted), std::end(_unlisted), false);
+  // Mostly moving is enough: the few members that stood still are tested as if they had moved (more work
+  // for them, but the group does not go back into the buckets and out again whenever one stops).
   for (size_t g : order) {
-    if (members[g] < kUnlistedFrom || changed[g] != members[g] || meet(g, g)) continue;
+    if (members[g] < kUnlistedFrom || changed[g] * 10 < members[g] * 9 || meet(g, g)) continue;
     bool clash = false;
     for (size_t h = 0; h < 32; ++h) clash = clash || (_unlisted[h] && meet(g, h));
     _unlisted[g] = !clash;
   }
+  for (uint32_t id : _ids)
+    if (!_changed[id] && _unlisted[ContactGrid::GroupOf(_categories[id])]) {
+      _changed[id] = 1;  // its bounds are those of its last change, as it has not moved since
+      _changedIds.push_back(id);
+    }
 }
 
 bool ContactWorld::PairTouches(uint32_t a, uint32_t b) const {

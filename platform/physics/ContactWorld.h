@@ -111,7 +111,8 @@ class ContactWorld final : public PhysicsWorld {
   std::vector<Ref<Component>> _targets;
   ContactGrid _grid;
   // Groups kept out of the grid's buckets this step and the last (see ContactGrid::Place): large groups
-  // whose every member changed, that cannot pair among themselves or with another such group.
+  // of which nine in ten members or more changed, that cannot pair among themselves or with another such
+  // group. Their members that did not change are marked changed.
   static constexpr size_t kUnlistedFrom = 32;  // members; smaller groups cost little in the buckets
   bool _unlisted[32] = {};
   bool _wasUnlisted[32] = {};

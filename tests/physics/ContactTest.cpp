@@ -383,13 +383,40 @@ TEST_F(ContactTest, ShutdownClearsTheWorldSafely) {
 // Random shapes moving, turning, switching between trigger and solid and on and off; with `filtered` each
 // also gets one of four categories and a random mask. The world's pair set must match a brute-force check.
 // With `swarm`, a crowd of trigger spheres of a category of their own joins them, every one moving at each
-// step but every seventh (so the swarm's group leaves the grid's buckets and comes back).
+// step but every seventh (so the swarm's group leaves the grid's buckets and comes back), and one in twenty
+// of them standing still at some steps (the group stays out of the buckets with a few that did not move).
 void CheckContactSetUnderRandomMotion(ContactTest& t, bool filtered, int swarm = 0);
 
 TEST_F(ContactTest, ContactSetStaysExactUnderRandomMotion) { CheckContactSetUnderRandomMotion(*this, false); }
 TEST_F(ContactTest, FilteredContactSetStaysExactUnderRandomMotion) { CheckContactSetUnderRandomMotion(*this, true); }
 TEST_F(ContactTest, ContactSetStaysExactWithASwarmMovingAtEveryStep) {
   CheckContactSetUnderRandomMotion(*this, true, 80);
+}
+
+// A swarm that mostly moves stays out of the grid's buckets; the one member standing still must still be
+// found by what comes to touch it.
+TEST_F(ContactTest, AStillMemberOfAMovingSwarmIsFoundByWhatReachesIt) {
+  std::vector<SceneObject*> swarm;
+  for (int i = 0; i < 40; ++i) swarm.push_back(&Thing("s" + std::to_string(i), Sphere({i * 2.0f, 0, 20}, 0.2f), true));
+  SceneObject& still = Thing("still", Sphere({0, 0, 0}, 0.3f), true);
+  SceneObject& mover = Thing("mover", Sphere({5, 0, 0}, 0.3f), true);
+  for (SceneObject* o : swarm) {
+    ColliderOf(*o).category = 16;
+    ColliderOf(*o).mask = 1;
+  }
+  ColliderOf(still).category = 16;
+  ColliderOf(still).mask = 1;
+  ColliderOf(mover).category = 1;
+  ColliderOf(mover).mask = 0;  // paired only because the swarm listens for it
+  frames.Run(1);
+  TakeJournal();
+  for (int frame = 1; frame <= 12; ++frame) {
+    for (SceneObject* o : swarm) o->transform().SetPosition(o->transform().position() + Vec3(0, 0, 0.05f));
+    mover.transform().SetPosition({std::max(0.0f, 5.0f - 0.5f * float(frame)), 0, 0});
+    frames.Run(1);
+  }
+  EXPECT_TRUE(rt.physics().AreTouching(ColliderOf(still), ColliderOf(mover)));
+  EXPECT_EQ(TakeJournal(), (Lines{"still<mover", "mover<still"}));
 }
 
 void CheckContactSetUnderRandomMotion(ContactTest& t, bool filtered, int swarm) {
@@ -438,7 +465,7 @@ void CheckContactSetUnderRandomMotion(ContactTest& t, bool filtered, int swarm) 
   for (int step = 0; step < 120; ++step) {
     for (size_t i = 0; i + 1 < n; ++i) {
       if (i >= firstOfSwarm) {
-        if (step % 7 == 6) continue;
+        if (step % 7 == 6 || (step % 7 == 3 && i % 20 == 0)) continue;
         Transform& t = objects[i]->transform();
         t.SetPosition(glm::clamp(t.position() + Vec3(pos(rng), pos(rng) * 0.2f, pos(rng)) * 0.1f, Vec3(-6), Vec3(6)));
         continue;
