@@ -16,16 +16,22 @@ void Bulet::Reflect(eng::TypeBuilder<Bulet>& t) {
       .Op("BuleteImpact", &Bulet::BuleteImpact);
 }
 
-void Bulet::Start() { StartRoutine(WaitToDestroy(TimeToDestroy)); }
+void Bulet::Start() {
+  StartTimer(TimeToDestroy, [](eng::Component& self) { return static_cast<Bulet&>(self).WaitToDestroy(); });
+}
 
-eng::Routine Bulet::WaitToDestroy(float time) {
-  co_await eng::WaitSeconds(time);
-  if (Effects) {
-    eng::Ref<eng::SceneObject> effect = eng::Instantiate(*Effects, transform().position(), eng::QuatIdentity()).ref();
-    co_await eng::WaitSeconds(0.2f);
-    if (effect) eng::Destroy(*effect);
+float Bulet::WaitToDestroy() {
+  if (!_timeUp) {
+    _timeUp = true;
+    if (Effects) {
+      _effect = eng::Instantiate(*Effects, transform().position(), eng::QuatIdentity()).ref();
+      return 0.2f;
+    }
+  } else if (_effect) {
+    eng::Destroy(*_effect);
   }
   eng::Destroy(gameObject());
+  return -1.0f;
 }
 
 void Bulet::OnTriggerEnter(eng::Collider& other) {
@@ -33,7 +39,9 @@ void Bulet::OnTriggerEnter(eng::Collider& other) {
   switch (buleteTypes) {
     case BuleteType::bomb:
     case BuleteType::ak:
-    case BuleteType::rocket: BuleteImpact(); break;
+    case BuleteType::rocket:
+      BuleteImpact();
+      break;
   }
 }
 
@@ -49,6 +57,7 @@ void Bulet::BuleteImpact() {
 void Bulet::OnValidate(eng::Validation& v) {
   if (!GetComponent<eng::Rigidbody>()) v.Error("a bullet needs a Rigidbody for its gun to push");
   if (gameObject().GetComponentsInChildren<eng::Collider>(true).empty()) v.Error("a bullet needs a trigger collider");
-  if (!gameObject().CompareTag("Bullet")) v.Warning("a bullet should carry the tag \"Bullet\"; enemies will not see it");
+  if (!gameObject().CompareTag("Bullet"))
+    v.Warning("a bullet should carry the tag \"Bullet\"; enemies will not see it");
   if (TimeToDestroy <= 0.0f) v.Warning("'TimeToDestroy' is not positive: the bullet ends on its first frame");
 }

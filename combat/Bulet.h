@@ -2,7 +2,6 @@
 // A bullet: pushed once by its gun, it ends on the first enemy it touches (leaving its impact effect) or when
 // its lifetime is over. The damage is applied by the enemy's side of the contact.
 #include "combat/GunsType.h"
-#include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 
 class Bulet : public eng::Component {
@@ -22,5 +21,9 @@ class Bulet : public eng::Component {
   static void Reflect(eng::TypeBuilder<Bulet>& t);
 
  private:
-  eng::Routine WaitToDestroy(float time);
+  // The lifetime is a timer, not a routine: a crowd keeps tens of thousands of bullets waiting. When it is
+  // over the impact effect shows for a moment, then bullet and effect go.
+  float WaitToDestroy();
+  bool _timeUp = false;
+  eng::Ref<eng::SceneObject> _effect;
 };

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchStats.h"
 #include "combat/Bulet.h"
 #include "combat/EnemyFollower.h"
 #include "combat/EnemySpawner.h"
@@ -50,7 +51,7 @@ const bool gFilter =
 
 struct Row {
   int agents = 0;
-  int enemies = 0;  // 0: the default stream
+  int enemies = 0;                 // 0: the default stream
   double median = 0.0, p90 = 0.0;  // wall
   double cpuMedian = 0.0, cpuP90 = 0.0;
   double bullets = 0.0, pairs = 0.0, liveEnemies = 0.0;
@@ -123,11 +124,6 @@ class CrowdLevel {
   EnemySpawner* _spawner = nullptr;
 };
 
-double Percentile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
-}
-
 void CrowdFrame(benchmark::State& state) {
   Row row;
   row.agents = static_cast<int>(state.range(0));
@@ -162,35 +158,38 @@ void CrowdFrame(benchmark::State& state) {
     state.SetIterationTime(total / 1000.0 / kTimedFrames);
   }
   const double n = static_cast<double>(times.size()) / kSampleEvery;
-  row.median = Percentile(times, 0.5);
-  row.p90 = Percentile(times, 0.9);
-  row.cpuMedian = Percentile(cpuTimes, 0.5);
-  row.cpuP90 = Percentile(cpuTimes, 0.9);
+  row.median = bench::Median(times);
+  row.p90 = bench::Percentile(times, 0.9);
+  row.cpuMedian = bench::Median(cpuTimes);
+  row.cpuP90 = bench::Percentile(cpuTimes, 0.9);
   row.bullets = bullets / n;
   row.pairs = pairs / n;
   row.liveEnemies = enemies / n;
-  state.counters["median_ms"] = row.median;
-  state.counters["p90_ms"] = row.p90;
-  state.counters["cpu_median_ms"] = row.cpuMedian;
-  state.counters["cpu_p90_ms"] = row.cpuP90;
-  state.counters["bullets"] = row.bullets;
-  state.counters["pairs"] = row.pairs;
-  state.counters["enemies"] = row.liveEnemies;
+  bench::SetCounters(state, {{"median_ms", row.median},
+                             {"p90_ms", row.p90},
+                             {"cpu_median_ms", row.cpuMedian},
+                             {"cpu_p90_ms", row.cpuP90},
+                             {"bullets", row.bullets},
+                             {"pairs", row.pairs},
+                             {"enemies", row.liveEnemies}});
   gRows.push_back(row);
 }
 
 void CrowdTable(benchmark::State& state) {
   for (auto _ : state) {
   }
-  std::printf("\n| agents | enemies | live bullets | contact pairs | median ms | p90 ms | CPU median ms | CPU p90 ms | growth (CPU) |\n");
+  std::printf(
+      "\n| agents | enemies | live bullets | contact pairs | median ms | p90 ms | CPU median ms | CPU p90 ms | growth "
+      "(CPU) |\n");
   std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   const Row* previous = nullptr;
   for (const Row& r : gRows) {
     std::string growth = "";
     if (previous && r.enemies == 0 && previous->enemies == 0 && r.agents != previous->agents) {
       char buf[32];
-      std::snprintf(buf, sizeof buf, "N^%.2f",
-                    std::log(r.cpuMedian / previous->cpuMedian) / std::log(double(r.agents) / double(previous->agents)));
+      std::snprintf(
+          buf, sizeof buf, "N^%.2f",
+          std::log(r.cpuMedian / previous->cpuMedian) / std::log(double(r.agents) / double(previous->agents)));
       growth = buf;
     }
     const std::string enemies =

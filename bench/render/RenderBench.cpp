@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchStats.h"
 #include "game/Crawd.h"
 #include "game/GameManager.h"
 #include "platform/app/GameDirector.h"
@@ -189,11 +190,6 @@ std::vector<double>& FloorFrameSeconds() {
   return v;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 // Frames timed in a loop; the counters every render benchmark reports.
 template <class Frame>
 double TimeFrames(benchmark::State& state, Window& w, Frame&& frame) {
@@ -325,17 +321,17 @@ void PeakLoad(benchmark::State& state, bool debugView, int agents) {
   });
   w->renderer.debugView = false;
   const eng::RenderStats& s = w->renderer.stats();
-  state.counters["meshes"] = load.meshes;
-  state.counters["agents"] = load.agents;
-  state.counters["enemy_colliders"] = load.enemies;
-  state.counters["bullets"] = load.bullets;
-  state.counters["draw_calls"] = s.drawCalls;
-  state.counters["triangles"] = s.triangles;
-  state.counters["meshes_drawn"] = s.instances;
-  state.counters["meshes_culled"] = s.culled;
-  state.counters["game_seconds"] = peakFrame * kStep;
+  bench::SetCounters(state, {{"meshes", load.meshes},
+                             {"agents", load.agents},
+                             {"enemy_colliders", load.enemies},
+                             {"bullets", load.bullets},
+                             {"draw_calls", s.drawCalls},
+                             {"triangles", s.triangles},
+                             {"meshes_drawn", s.instances},
+                             {"meshes_culled", s.culled},
+                             {"game_seconds", peakFrame * kStep}});
   if (debugView) state.counters["debug_lines"] = s.debugLines;
-  if (!FloorFrameSeconds().empty()) state.counters["x_floor"] = perFrame / Median(FloorFrameSeconds());
+  if (!FloorFrameSeconds().empty()) state.counters["x_floor"] = perFrame / bench::Median(FloorFrameSeconds());
 }
 
 void BM_GamePeakLoad(benchmark::State& state) { PeakLoad(state, false, 0); }

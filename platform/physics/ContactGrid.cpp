@@ -70,16 +70,18 @@ void ContactGrid::Reset(float cellSize, size_t expectedEntries) {
   _entries = 0;
 }
 
-void ContactGrid::Place(uint32_t slot, const Aabb& bounds, uint32_t group) {
+void ContactGrid::Place(uint32_t slot, const Aabb& bounds, uint32_t group, bool listed) {
   if (_ranges.size() <= slot) {
     _ranges.resize(slot + 1);
     _where.resize(slot + 1);
   }
   Range next = RangeOf(bounds);
   next.group = group;
+  next.listed = listed;
   Range& current = _ranges[slot];
   if (current.placed && current.oversized == next.oversized && current.group == next.group &&
-      std::equal(current.lo, current.lo + 3, next.lo) && std::equal(current.hi, current.hi + 3, next.hi))
+      current.listed == next.listed && std::equal(current.lo, current.lo + 3, next.lo) &&
+      std::equal(current.hi, current.hi + 3, next.hi))
     return;
   if (current.placed) Remove(slot);
   current = next;
@@ -87,6 +89,7 @@ void ContactGrid::Place(uint32_t slot, const Aabb& bounds, uint32_t group) {
     _oversized.push_back(slot);
     return;
   }
+  if (!current.listed) return;
   Where& where = _where[slot];
   ForEachCell(current.lo, current.hi, [&](int32_t x, int32_t y, int32_t z) {
     const uint32_t b = Bucket(x, y, z, current.group);
@@ -107,6 +110,7 @@ void ContactGrid::Remove(uint32_t slot) {
     std::erase(_oversized, slot);
     return;
   }
+  if (!r.listed) return;
   Where& where = _where[slot];
   for (uint32_t i = 0; i < where.count; ++i) {
     const Entry e = where[i];
@@ -130,26 +134,34 @@ void ContactGrid::FindPairs(const std::vector<uint32_t>& ids, const std::vector<
                             const std::vector<uint8_t>& changed, const std::vector<Aabb>& bounds,
                             const std::vector<uint32_t>& categories, const std::vector<uint32_t>& masks,
                             std::vector<uint64_t>& out) {
-  for (uint32_t g : _groups) _groupCategories[g] = _groupMasks[g] = 0;
+  for (uint32_t g : _groups) {
+    _groupCategories[g] = _groupMasks[g] = 0;
+    _groupListed[g] = false;
+  }
   _groups.clear();
   for (uint32_t id : ids) {
-    const uint32_t g = _ranges[id].group;
+    const Range& r = _ranges[id];
+    const uint32_t g = r.group;
     if (_groupCategories[g] == 0 && _groupMasks[g] == 0 &&
         std::find(_groups.begin(), _groups.end(), g) == _groups.end())
       _groups.push_back(g);
     _groupCategories[g] |= categories[id];
     _groupMasks[g] |= masks[id];
+    _groupListed[g] = _groupListed[g] || (r.listed && !r.oversized);
   }
   for (uint32_t a : changedIds) {
     const Range& ra = _ranges[a];
     if (ra.oversized) continue;  // handled with the oversized below
     const Aabb& ba = bounds[a];
+    // A pair of two changed slots is found by the lower, unless this one is unlisted: then the other never
+    // meets it in a bucket, and this side reports the pair.
+    const bool otherSideFinds = ra.listed;
     for (uint32_t g : _groups) {
-      // Only the groups that hold a collider this one can pair with.
-      if (((categories[a] & _groupMasks[g]) | (_groupCategories[g] & masks[a])) == 0) continue;
+      // Only the groups that hold a collider this one can pair with, and that have some in the buckets.
+      if (!_groupListed[g] || ((categories[a] & _groupMasks[g]) | (_groupCategories[g] & masks[a])) == 0) continue;
       ForEachCell(ra.lo, ra.hi, [&](int32_t x, int32_t y, int32_t z) {
         for (uint32_t b : _buckets[Bucket(x, y, z, g)]) {
-          if (b == a || (changed[b] && b < a)) continue;  // a pair of two changed slots is found by the lower
+          if (b == a || (changed[b] && b < a && otherSideFinds)) continue;
           if (_ranges[b].group != g || !Meet(categories, masks, a, b)) continue;  // another group in the bucket
           const Aabb& bb = bounds[b];
           if (!ba.Overlaps(bb)) continue;

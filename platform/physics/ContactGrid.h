@@ -19,7 +19,11 @@ class ContactGrid {
   // Empties the grid and sets a new cell size; room is made for about `expectedEntries` cell entries.
   void Reset(float cellSize, size_t expectedEntries);
   // Puts `slot` in the cells its bounds cover, in the cells of `group` (moving it when it was placed already).
-  void Place(uint32_t slot, const Aabb& bounds, uint32_t group);
+  // An unlisted slot keeps its cells and group but stays out of the buckets: it looks for partners but is
+  // never looked for. That serves a group whose every member changed this step (a swarm of bullets): its
+  // members find all their pairs themselves, so its slots need not be moved between cells at each step.
+  // Unlisted slots must be marked changed, and two groups that can pair must not both be unlisted.
+  void Place(uint32_t slot, const Aabb& bounds, uint32_t group, bool listed = true);
   void Remove(uint32_t slot);
 
   // Appends every pair (lower slot << 32 | higher slot) whose bounds overlap, whose categories and masks
@@ -46,6 +50,7 @@ class ContactGrid {
     uint32_t group = 0;
     bool placed = false;
     bool oversized = false;
+    bool listed = true;
   };
   uint32_t Bucket(int32_t x, int32_t y, int32_t z, uint32_t group) const;
   int32_t CellOf(float v) const;
@@ -87,6 +92,7 @@ class ContactGrid {
   // Per group, of the placed slots: the categories and masks found in it (working state of FindPairs).
   uint32_t _groupCategories[32] = {};
   uint32_t _groupMasks[32] = {};
+  bool _groupListed[32] = {};     // some member of the group is in the buckets
   std::vector<uint32_t> _groups;  // groups with members
 };
 

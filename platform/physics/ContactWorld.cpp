@@ -14,6 +14,22 @@ namespace {
 uint64_t PairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a; }
 uint32_t Low(uint64_t key) { return uint32_t(key >> 32); }
 uint32_t High(uint64_t key) { return uint32_t(key & 0xffffffffu); }
+
+// A step walks every collider's and body's component and transform, scattered over the heap; in a crowd of
+// thousands that walk waits on memory unless they are asked for some items ahead. A collider or a body is
+// a little over 100 bytes, which may straddle three cache lines; the pose sits past the start of the
+// transform.
+constexpr size_t kAhead = 12;
+void FetchComponent(const void* component) {
+  const char* at = static_cast<const char*>(component);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + 64);
+  __builtin_prefetch(at + 120);
+}
+void FetchPose(const Transform* t) {
+  __builtin_prefetch(&t->localPosition());
+  __builtin_prefetch(&t->localScale());
+}
 }  // namespace
 
 ContactWorld::~ContactWorld() { Clear(); }
@@ -28,6 +44,7 @@ void ContactWorld::Clear() {
   _leftSlots.clear();
   _liveColliders = 0;
   _bodies.clear();
+  _bodyTransforms.clear();
   _freeBodies.clear();
   _pairs.clear();
   _begins.clear();
@@ -55,6 +72,7 @@ void ContactWorld::AddCollider(Collider& collider) {
   r = Record{};
   r.generation = generation;
   r.collider = &collider;
+  r.transform = &collider.transform();
   r.serial = collider.creationSerial();
   r.body = FindBody(collider);
   r.isTrigger = collider.isTrigger;
@@ -71,6 +89,7 @@ void ContactWorld::RemoveCollider(Collider& collider) {
   _grid.Remove(uint32_t(slot));
   Record& r = _records[size_t(slot)];
   r.collider = nullptr;
+  r.transform = nullptr;
   r.body = nullptr;
   ++r.generation;
   _leftSlots.push_back(uint32_t(slot));
@@ -102,9 +121,11 @@ void ContactWorld::AddBody(Rigidbody& body) {
     slot = _freeBodies.back();
     _freeBodies.pop_back();
     _bodies[slot] = &body;
+    _bodyTransforms[slot] = &body.transform();
   } else {
     slot = uint32_t(_bodies.size());
     _bodies.push_back(&body);
+    _bodyTransforms.push_back(&body.transform());
   }
   body._slot = int32_t(slot);
   ResolveBodiesUnder(body.gameObject());
@@ -115,6 +136,7 @@ void ContactWorld::RemoveBody(Rigidbody& body) {
   body._slot = -1;
   if (slot < 0 || size_t(slot) >= _bodies.size() || _bodies[size_t(slot)] != &body) return;
   _bodies[size_t(slot)] = nullptr;
+  _bodyTransforms[size_t(slot)] = nullptr;
   _freeBodies.push_back(uint32_t(slot));
   ResolveBodiesUnder(body.gameObject());
 }
@@ -139,10 +161,11 @@ void ContactWorld::CaptureStartPoses() {
 }
 
 void ContactWorld::Integrate(float dt) {
-  constexpr size_t kAhead = 8;  // as in Prefetch: bodies and their transforms are scattered
   for (size_t i = 0; i < _bodies.size(); ++i) {
-    if (i + 2 * kAhead < _bodies.size() && _bodies[i + 2 * kAhead]) __builtin_prefetch(_bodies[i + 2 * kAhead]);
-    if (i + kAhead < _bodies.size() && _bodies[i + kAhead]) __builtin_prefetch(&_bodies[i + kAhead]->transform());
+    if (i + kAhead < _bodies.size() && _bodies[i + kAhead]) {
+      FetchComponent(_bodies[i + kAhead]);
+      FetchPose(_bodyTransforms[i + kAhead]);
+    }
     Rigidbody* b = _bodies[i];
     if (!b || b->isKinematic) continue;
     Vec3 v = b->velocity;
@@ -159,14 +182,12 @@ void ContactWorld::Integrate(float dt) {
   }
 }
 
-// The step walks every collider's component, object and transform, scattered over the heap; in a crowd of
-// thousands that walk waits on memory. Asking for them a few colliders ahead hides most of the wait.
 void ContactWorld::Prefetch(uint32_t slot) const {
-  constexpr uint32_t kAhead = 8;
-  if (slot + 2 * kAhead < _records.size())
-    if (const Collider* far = _records[slot + 2 * kAhead].collider) __builtin_prefetch(far);
-  if (slot + kAhead < _records.size())
-    if (const Collider* near = _records[slot + kAhead].collider) __builtin_prefetch(&near->transform());
+  if (slot + kAhead >= _records.size()) return;
+  const Record& ahead = _records[slot + kAhead];
+  if (!ahead.collider) return;
+  FetchComponent(ahead.collider);
+  FetchPose(ahead.transform);
 }
 
 void ContactWorld::UpdateShapes() {
@@ -184,7 +205,7 @@ void ContactWorld::UpdateShapes() {
     Record& r = _records[slot];
     if (!r.collider) continue;
     const Collider& c = *r.collider;
-    const Transform& t = c.transform();
+    const Transform& t = *r.transform;
     const ShapeKey key{t.position(), t.rotation(), t.lossyScale(), c.center, c.shapeFields()};
     const bool wasValid = r.fresh || r.valid;
     bool same;
@@ -234,13 +255,61 @@ void ContactWorld::UpdateGrid() {
     sum += std::max(e.x, std::max(e.y, e.z));
   }
   const float wanted = _ids.empty() ? 1.0f : std::max(float(sum / double(_ids.size())) * 1.5f, 1e-3f);
+  ChooseUnlistedGroups();
+  const auto place = [this](uint32_t id) {
+    const uint32_t group = ContactGrid::GroupOf(_categories[id]);
+    _grid.Place(id, _bounds[id], group, !_unlisted[group]);
+  };
   const float cell = _grid.cellSize();
   if (cell == 0.0f || wanted > cell * 2.0f || wanted < cell * 0.5f || _grid.entryCount() > _grid.bucketCount() * 2) {
-    _grid.Reset(wanted, _ids.size() * 4);
-    for (uint32_t id : _ids) _grid.Place(id, _bounds[id], ContactGrid::GroupOf(_categories[id]));
-    return;
+    size_t listed = 0;
+    for (uint32_t id : _ids) listed += _unlisted[ContactGrid::GroupOf(_categories[id])] ? 0 : 1;
+    _grid.Reset(wanted, listed * 4);
+    for (uint32_t id : _ids) place(id);
+  } else {
+    for (uint32_t id : _changedIds) place(id);
+    // A group back in the buckets brings its members that did not change this step, too.
+    bool relisted = false;
+    for (size_t g = 0; g < 32; ++g) relisted = relisted || (_wasUnlisted[g] && !_unlisted[g]);
+    if (relisted)
+      for (uint32_t id : _ids) {
+        const uint32_t group = ContactGrid::GroupOf(_categories[id]);
+        if (!_changed[id] && _wasUnlisted[group] && !_unlisted[group]) place(id);
+      }
   }
-  for (uint32_t id : _changedIds) _grid.Place(id, _bounds[id], ContactGrid::GroupOf(_categories[id]));
+  std::copy(std::begin(_unlisted), std::end(_unlisted), std::begin(_wasUnlisted));
+}
+
+void ContactWorld::ChooseUnlistedGroups() {
+  size_t members[32] = {}, changed[32] = {};
+  uint32_t categories[32] = {}, masks[32] = {};
+  for (uint32_t id : _ids) {
+    const uint32_t g = ContactGrid::GroupOf(_categories[id]);
+    ++members[g];
+    changed[g] += _changed[id] ? 1 : 0;
+    categories[g] |= _categories[id];
+    masks[g] |= _masks[id];
+  }
+  const auto meet = [&](size_t a, size_t b) { return ((categories[a] & masks[b]) | (categories[b] & masks[a])) != 0; };
+  // Largest first: they save the most. Ties by group, so the choice is the same on every run.
+  size_t order[32];
+  for (size_t g = 0; g < 32; ++g) order[g] = g;
+  std::sort(std::begin(order), std::end(order),
+            [&](size_t a, size_t b) { return members[a] != members[b] ? members[a] > members[b] : a < b; });
+  std::fill(std::begin(_unlisted), std::end(_unlisted), false);
+  // Mostly moving is enough: the few members that stood still are tested as if they had moved (more work
+  // for them, but the group does not go back into the buckets and out again whenever one stops).
+  for (size_t g : order) {
+    if (members[g] < kUnlistedFrom || changed[g] * 10 < members[g] * 9 || meet(g, g)) continue;
+    bool clash = false;
+    for (size_t h = 0; h < 32; ++h) clash = clash || (_unlisted[h] && meet(g, h));
+    _unlisted[g] = !clash;
+  }
+  for (uint32_t id : _ids)
+    if (!_changed[id] && _unlisted[ContactGrid::GroupOf(_categories[id])]) {
+      _changed[id] = 1;  // its bounds are those of its last change, as it has not moved since
+      _changedIds.push_back(id);
+    }
 }
 
 bool ContactWorld::PairTouches(uint32_t a, uint32_t b) const {

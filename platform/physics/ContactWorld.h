@@ -51,9 +51,10 @@ class ContactWorld final : public PhysicsWorld {
     Collider::ShapeFields fields;
   };
   struct Record {
-    Collider* collider = nullptr;  // null while the slot is free
-    Rigidbody* body = nullptr;     // what moves it, if anything
-    WorldShape last;               // the shape used at the last step
+    Collider* collider = nullptr;          // null while the slot is free
+    const Transform* transform = nullptr;  // the collider's, kept here so it can be fetched ahead
+    Rigidbody* body = nullptr;             // what moves it, if anything
+    WorldShape last;                       // the shape used at the last step
     WorldShape current;
     ShapeKey key;  // the inputs of `current`
     uint64_t serial = 0;
@@ -80,6 +81,7 @@ class ContactWorld final : public PhysicsWorld {
   void UpdateShapes();
   void Prefetch(uint32_t slot) const;
   void UpdateGrid();
+  void ChooseUnlistedGroups();
   bool PairTouches(uint32_t a, uint32_t b) const;
   void Deliver();
   void DeliverSide(Collider& self, Collider& other);
@@ -90,7 +92,8 @@ class ContactWorld final : public PhysicsWorld {
   std::vector<uint32_t> _freeSlots;
   std::vector<uint32_t> _leftSlots;  // left the world since the last step; free once their pairs are gone
   size_t _liveColliders = 0;
-  std::vector<Rigidbody*> _bodies;  // null while the slot is free
+  std::vector<Rigidbody*> _bodies;          // null while the slot is free
+  std::vector<Transform*> _bodyTransforms;  // by body slot
   std::vector<uint32_t> _freeBodies;
 
   // Working sets of a step, kept between steps so that a steady scene does not allocate.
@@ -107,6 +110,12 @@ class ContactWorld final : public PhysicsWorld {
   std::vector<Begin> _begins;
   std::vector<Ref<Component>> _targets;
   ContactGrid _grid;
+  // Groups kept out of the grid's buckets this step and the last (see ContactGrid::Place): large groups
+  // of which nine in ten members or more changed, that cannot pair among themselves or with another such
+  // group. Their members that did not change are marked changed.
+  static constexpr size_t kUnlistedFrom = 32;  // members; smaller groups cost little in the buckets
+  bool _unlisted[32] = {};
+  bool _wasUnlisted[32] = {};
   bool _stepping = false;
 };
 

@@ -52,6 +52,13 @@ class Routine {
   Handle _handle = nullptr;
 };
 
+class Component;
+
+// A timer: a plain function called with its owner once its wait is over, in the same pass and order as the
+// routines. It returns the seconds to wait before it is called again, or a negative number when it is done.
+// It needs no coroutine frame, so a short-lived object (a bullet) waits at the cost of one list entry.
+using TimerStep = float (*)(Component& owner);
+
 // Identifies a started routine; 0 means none (a routine that finished inside StartRoutine).
 struct RoutineHandle {
   int id = 0;

@@ -22,8 +22,17 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     h.destroy();
     return {};
   }
+  return Add(owner, h, nullptr, WaitOf(h));
+}
+
+RoutineHandle RoutineScheduler::StartTimer(Component& owner, float seconds, TimerStep step) {
+  if (!step) return {};
+  return Add(owner, nullptr, step, WaitFor(seconds));
+}
+
+RoutineHandle RoutineScheduler::Add(Component& owner, Routine::Handle handle, TimerStep step, const Wait& wait) {
   const int id = ++_nextId;
-  _entries.push_back(Entry{id, h, &owner, owner.GetLifetime(), WaitOf(h)});
+  _entries.push_back(Entry{id, handle, step, &owner, owner.GetLifetime(), wait});
   _byOwner[&owner].routines.push_back(id);
   ++owner._scheduled;
   return RoutineHandle{id};
@@ -49,13 +58,14 @@ void RoutineScheduler::Forget(const Entry& e) {
 }
 
 void RoutineScheduler::Kill(Entry& e) {
-  if (!e.handle) return;
+  if (!Live(e)) return;
   if (e.id == _running) {
-    _runningStopped = true;  // destroyed once it suspends
+    _runningStopped = true;  // ended once it suspends (or its timer step returns)
     return;
   }
-  e.handle.destroy();
+  if (e.handle) e.handle.destroy();
   e.handle = nullptr;
+  e.step = nullptr;
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
@@ -80,14 +90,14 @@ int RoutineScheduler::RunningCount(const Component& owner) const {
     const auto e =
         std::lower_bound(_entries.begin(), _entries.end(), id, [](const Entry& x, int v) { return x.id < v; });
     if (e == _entries.end() || e->id != id || e->owner != &owner) continue;
-    n += (e->handle && !(e->id == _running && _runningStopped)) ? 1 : 0;
+    n += (Live(*e) && !(e->id == _running && _runningStopped)) ? 1 : 0;
   }
   return n;
 }
 
 int RoutineScheduler::count() const {
   int n = 0;
-  for (const auto& e : _entries) n += e.handle ? 1 : 0;
+  for (const auto& e : _entries) n += Live(e) ? 1 : 0;
   return n;
 }
 
@@ -123,6 +133,11 @@ RoutineScheduler::Wait RoutineScheduler::WaitOf(Routine::Handle h) {
   return Wait{p.kind, p.start, p.seconds, p.frame};
 }
 
+// As WaitSeconds would record it.
+RoutineScheduler::Wait RoutineScheduler::WaitFor(float seconds) {
+  return Wait{WaitKind::Seconds, Time::timeAsDouble(), static_cast<double>(seconds), Time::frameCount()};
+}
+
 bool RoutineScheduler::TimeMayBeUp(const Wait& w) {
   return w.kind != WaitKind::Seconds || Time::timeAsDouble() - w.start + kTimeTolerance >= w.seconds;
 }
@@ -146,7 +161,7 @@ void RoutineScheduler::Step() {
   // Routines started or invokes added during this step wait for the next frame (their frame stamp says so).
   const size_t count = _entries.size();
   for (size_t i = 0; i < count; ++i) {
-    if (!_entries[i].handle) continue;
+    if (!Live(_entries[i])) continue;
     // A wait for time that is not over is settled from the list alone. An owner that dies stops its
     // routines itself, so its life is looked at only for a routine about to run.
     if (!TimeMayBeUp(_entries[i].wait)) continue;
@@ -155,24 +170,13 @@ void RoutineScheduler::Step() {
       continue;
     }
     if (!Ready(_entries[i])) continue;
-    const int id = _entries[i].id;
-    Routine::Handle h = _entries[i].handle;
-    _running = id;
-    _runningStopped = false;
-    h.resume();
-    _running = 0;
-    // _entries may have grown (and moved) while the routine ran.
-    Entry& e = _entries[i];
-    if (_runningStopped || h.done()) {
-      h.destroy();
-      e.handle = nullptr;
-    } else {
-      e.wait = WaitOf(h);
+    if (!Resume(i)) {
+      _entries[i].handle = nullptr;
+      _entries[i].step = nullptr;
     }
-    _runningStopped = false;
   }
   std::erase_if(_entries, [this](const Entry& e) {
-    if (e.handle) return false;
+    if (Live(e)) return false;
     Forget(e);
     return true;
   });
@@ -202,12 +206,40 @@ void RoutineScheduler::Step() {
   });
 }
 
+bool RoutineScheduler::Resume(size_t index) {
+  // Copied out: _entries may grow (and move) while the code runs; the entry keeps its index.
+  Routine::Handle h = _entries[index].handle;
+  const TimerStep step = _entries[index].step;
+  Component& owner = *const_cast<Component*>(_entries[index].owner);
+  _running = _entries[index].id;
+  _runningStopped = false;
+  float again = -1.0f;
+  if (h)
+    h.resume();
+  else
+    again = step(owner);
+  _running = 0;
+  const bool stopped = _runningStopped;
+  _runningStopped = false;
+  Entry& e = _entries[index];
+  if (h) {
+    if (stopped || h.done()) {
+      h.destroy();
+      return false;
+    }
+    e.wait = WaitOf(h);
+    return true;
+  }
+  if (stopped || again < 0.0f) return false;
+  e.wait = WaitFor(again);
+  return true;
+}
+
 void RoutineScheduler::Clear() {
   for (auto& e : _entries) {
-    if (e.handle) {
-      e.handle.destroy();
-      e.handle = nullptr;
-    }
+    if (e.handle) e.handle.destroy();
+    e.handle = nullptr;
+    e.step = nullptr;
     if (e.ownerLife->alive) --const_cast<Component*>(e.owner)->_scheduled;
   }
   for (const Delayed& d : _delayed)

@@ -18,6 +18,8 @@ class RoutineScheduler {
  public:
   ~RoutineScheduler();
   RoutineHandle Start(Component& owner, Routine routine);
+  // Belongs to its owner like a routine: Stop and StopAll end it, and so do destroying and deactivating.
+  RoutineHandle StartTimer(Component& owner, float seconds, TimerStep step);
   void Stop(RoutineHandle handle);
   void StopAll(const Component& owner);
   int RunningCount(const Component& owner) const;
@@ -41,9 +43,11 @@ class RoutineScheduler {
     double seconds = 0.0;
     long long frame = 0;
   };
+  // A routine (handle) or a timer (step); neither once it ended.
   struct Entry {
     int id;
     Routine::Handle handle;
+    TimerStep step;
     const Component* owner;
     Lifetime ownerLife;
     Wait wait;
@@ -58,6 +62,11 @@ class RoutineScheduler {
     bool cancelled;
   };
   static Wait WaitOf(Routine::Handle h);
+  static Wait WaitFor(float seconds);
+  static bool Live(const Entry& e) { return e.handle || e.step; }
+  RoutineHandle Add(Component& owner, Routine::Handle handle, TimerStep step, const Wait& wait);
+  // Runs the routine or timer of _entries[index] once; false when it has ended.
+  bool Resume(size_t index);
   static bool TimeMayBeUp(const Wait& w);
   static bool Ready(const Entry& e);
   void Kill(Entry& e);

@@ -33,6 +33,14 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   return Runtime::Get().routines().Start(*this, std::move(routine));
 }
 
+RoutineHandle Component::StartTimer(float seconds, TimerStep step) {
+  if (!_object->activeInHierarchy() || !_life->alive) {
+    Log::Warning("StartTimer on inactive object '" + _object->name + "' (" + _type->name() + ")");
+    return {};
+  }
+  return Runtime::Get().routines().StartTimer(*this, seconds, step);
+}
+
 void Component::StopRoutine(RoutineHandle handle) { Runtime::Get().routines().Stop(handle); }
 Component::~Component() {
   if (_typeSlot >= 0)

@@ -7,6 +7,7 @@
 
 #include "platform/core/Lifetime.h"
 #include "platform/routine/Routine.h"
+#include "platform/core/ObjectPool.h"
 #include "platform/scene/Ref.h"
 
 namespace eng {
@@ -23,6 +24,9 @@ class Component {
   virtual ~Component();
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
+  // Every component type is made and ended from the object pool (see ObjectPool.h).
+  static void* operator new(std::size_t size) { return ObjectPool::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { ObjectPool::Free(block, size); }
 
   // Hooks.
   virtual void Awake() {}
@@ -61,6 +65,9 @@ class Component {
 
   // Stepped routines owned by this component; they end when its object is destroyed or deactivated.
   RoutineHandle StartRoutine(Routine routine);
+  // A wait without a coroutine frame (see TimerStep): `step` is called with this component `seconds` of
+  // game time later, as a routine would resume; stopped like a routine, by StopRoutine with its handle.
+  RoutineHandle StartTimer(float seconds, TimerStep step);
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
 
@@ -87,7 +94,7 @@ class Component {
   bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
   bool _started = false;
   bool _startQueued = false;
-  int _scheduled = 0;  // routines and delayed calls the scheduler holds for it; none: nothing to look up
+  int _scheduled = 0;      // routines and delayed calls the scheduler holds for it; none: nothing to look up
   bool _noUpdate = false;  // set by the base hooks: the type does not override them
   bool _noLateUpdate = false;
 };

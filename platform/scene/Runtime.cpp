@@ -126,6 +126,7 @@ SceneObject& Runtime::CloneTree(const SceneObject& original, RefRemap& map, Scen
   o._transform._localPosition = src._localPosition;
   o._transform._localRotation = src._localRotation;
   o._transform._localScale = src._localScale;
+  o._components.reserve(original._components.size());
   o._transform.rect = src.rect;
   map.Add(&original, &o);
   for (const auto& c : original.components()) {
@@ -224,12 +225,17 @@ void Runtime::DontDestroyOnLoad(SceneObject& object) {
 void Runtime::Destroy(SceneObject& object, float delaySeconds) {
   if (object.isDestroyed()) return;
   if (delaySeconds > 0.0f) {
-    _timedDestroy.push_back(TimedDestroy{object.ref(), Time::timeAsDouble() + delaySeconds});
+    _timedDestroy.push_back(TimedDestroy{object.ref(), Time::timeAsDouble() + delaySeconds, _timedDestroyOrder++});
+    std::push_heap(_timedDestroy.begin(), _timedDestroy.end(), DueLater);
     return;
   }
   if (object._destroyPending) return;
   object._destroyPending = true;
   _pendingDestroy.push_back(object.ref());
+}
+
+bool Runtime::DueLater(const TimedDestroy& a, const TimedDestroy& b) {
+  return a.due != b.due ? a.due > b.due : a.order > b.order;
 }
 
 void Runtime::Destroy(Component& component) { _pendingComponentDestroy.push_back(Ref<Component>(&component)); }
@@ -328,13 +334,23 @@ void Runtime::Wake(SceneObject& root) {
   }
 }
 
-void Runtime::MarkActive(SceneObject& o, std::vector<Ref<SceneObject>>& order) {
-  o._activeInHierarchy = true;
-  for (const auto& c : o._components) NoteUpdatable(*c);
-  order.push_back(o.ref());
-  for (Transform* t : o._transform._children) {
-    SceneObject& child = t->gameObject();
-    if (child._activeSelf && !child._activeInHierarchy && !child._dormant) MarkActive(child, order);
+void Runtime::MarkActive(SceneObject& root, std::vector<Ref<SceneObject>>& order) {
+  // Parents before children, siblings in order, as a depth-first walk meets them; with a stack of its own
+  // so that a deep hierarchy cannot run out of call stack.
+  std::vector<SceneObject*>& stack = _markStack;
+  stack.clear();
+  stack.push_back(&root);
+  while (!stack.empty()) {
+    SceneObject& o = *stack.back();
+    stack.pop_back();
+    o._activeInHierarchy = true;
+    for (const auto& c : o._components) NoteUpdatable(*c);
+    order.push_back(o.ref());
+    const std::vector<Transform*>& children = o._transform._children;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      SceneObject& child = (*it)->gameObject();
+      if (child._activeSelf && !child._activeInHierarchy && !child._dormant) stack.push_back(&child);
+    }
   }
 }
 
@@ -353,8 +369,8 @@ void Runtime::WakeComponents(SceneObject& o) {
   }
 }
 
-void Runtime::DisableTree(SceneObject& o) {
-  if (!o._activeInHierarchy) return;
+bool Runtime::DisableObject(SceneObject& o) {
+  if (!o._activeInHierarchy) return false;
   o._activeInHierarchy = false;
   for (const auto& c : o._components) NoteUpdatable(*c);
   for (size_t i = 0; i < o._components.size(); ++i) {
@@ -362,7 +378,24 @@ void Runtime::DisableTree(SceneObject& o) {
     if (c->_enableCalled) DisableComponent(*c);
     _routines->StopAll(*c);
   }
-  for (size_t i = 0; i < o._transform._children.size(); ++i) DisableTree(o._transform._children[i]->gameObject());
+  return true;
+}
+
+void Runtime::DisableTree(SceneObject& root) {
+  if (!DisableObject(root) || root._transform._children.empty()) return;
+  // Parents before children, siblings by index (an OnDisable may add or remove children meanwhile), with a
+  // stack of its own against deep hierarchies; local, since an OnDisable may deactivate another tree.
+  std::vector<std::pair<SceneObject*, size_t>> stack{{&root, 0}};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back().first;
+    const size_t next = stack.back().second++;
+    if (next >= o->_transform._children.size()) {
+      stack.pop_back();
+      continue;
+    }
+    SceneObject& child = o->_transform._children[next]->gameObject();
+    if (DisableObject(child) && !child._transform._children.empty()) stack.emplace_back(&child, 0);
+  }
 }
 
 void Runtime::EnableComponent(Component& c) {
@@ -666,9 +699,17 @@ void Runtime::SweepScene(Scene& scene) {
 
 void Runtime::EndOfFrame() {
   const double now = Time::timeAsDouble();
-  for (auto& t : _timedDestroy)
-    if (t.object && now + 1e-9 >= t.due) Destroy(*t.object);
-  std::erase_if(_timedDestroy, [&](const TimedDestroy& t) { return !t.object || t.object->isDestroyPending(); });
+  _dueDestroys.clear();
+  while (!_timedDestroy.empty() && now + 1e-9 >= _timedDestroy.front().due) {
+    std::pop_heap(_timedDestroy.begin(), _timedDestroy.end(), DueLater);
+    _dueDestroys.push_back(std::move(_timedDestroy.back()));
+    _timedDestroy.pop_back();
+  }
+  std::sort(_dueDestroys.begin(), _dueDestroys.end(),
+            [](const TimedDestroy& a, const TimedDestroy& b) { return a.order < b.order; });
+  for (const TimedDestroy& t : _dueDestroys)
+    if (t.object) Destroy(*t.object);
+  _dueDestroys.clear();
   // Destroys requested by OnDestroy hooks run in the same sweep.
   // The batches keep their room from frame to frame: a crowd ends hundreds of bullets a frame.
   while (!_pendingDestroy.empty() || !_pendingComponentDestroy.empty()) {

@@ -113,9 +113,10 @@ class Runtime {
   void Register(Component& component);
   void OnHierarchyActiveChanged(SceneObject& root);
   void Wake(SceneObject& root);
-  void MarkActive(SceneObject& object, std::vector<Ref<SceneObject>>& order);
+  void MarkActive(SceneObject& root, std::vector<Ref<SceneObject>>& order);
   void WakeComponents(SceneObject& object);
-  void DisableTree(SceneObject& object);
+  void DisableTree(SceneObject& root);
+  bool DisableObject(SceneObject& object);  // false when it was inactive already
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   void NoteUpdatable(const Component& c);
@@ -176,11 +177,17 @@ class Runtime {
   // Working lists of RunStarts and EndOfFrame, kept for their room.
   std::vector<Ref<Component>> _startBatch, _componentBatch;
   std::vector<Ref<SceneObject>> _objectBatch;
+  std::vector<SceneObject*> _markStack;  // MarkActive's walk
+  // Destroys asked for later: a heap by due time, so a frame reads only the ones that fall due (a crowd's
+  // effects keep thousands waiting). Those due in one frame go in the order they were asked for.
   struct TimedDestroy {
     Ref<SceneObject> object;
     double due;
+    uint64_t order;
   };
-  std::vector<TimedDestroy> _timedDestroy;
+  static bool DueLater(const TimedDestroy& a, const TimedDestroy& b);
+  std::vector<TimedDestroy> _timedDestroy, _dueDestroys;
+  uint64_t _timedDestroyOrder = 0;
   std::unique_ptr<PhysicsWorld> _physics;
   std::unique_ptr<RoutineScheduler> _routines;
   std::unique_ptr<TweenSystem> _tweens;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Lifetime.h"
+#include "platform/core/ObjectPool.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 
@@ -46,6 +47,8 @@ class SceneObject {
   ~SceneObject();
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
+  static void* operator new(std::size_t size) { return ObjectPool::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { ObjectPool::Free(block, size); }
 
   std::string name;
   Tag tag{*this};

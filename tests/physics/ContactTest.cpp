@@ -382,12 +382,44 @@ TEST_F(ContactTest, ShutdownClearsTheWorldSafely) {
 // and every pair that starts touching is reported in that step, once to each side.
 // Random shapes moving, turning, switching between trigger and solid and on and off; with `filtered` each
 // also gets one of four categories and a random mask. The world's pair set must match a brute-force check.
-void CheckContactSetUnderRandomMotion(ContactTest& t, bool filtered);
+// With `swarm`, a crowd of trigger spheres of a category of their own joins them, every one moving at each
+// step but every seventh (so the swarm's group leaves the grid's buckets and comes back), and one in twenty
+// of them standing still at some steps (the group stays out of the buckets with a few that did not move).
+void CheckContactSetUnderRandomMotion(ContactTest& t, bool filtered, int swarm = 0);
 
 TEST_F(ContactTest, ContactSetStaysExactUnderRandomMotion) { CheckContactSetUnderRandomMotion(*this, false); }
 TEST_F(ContactTest, FilteredContactSetStaysExactUnderRandomMotion) { CheckContactSetUnderRandomMotion(*this, true); }
+TEST_F(ContactTest, ContactSetStaysExactWithASwarmMovingAtEveryStep) {
+  CheckContactSetUnderRandomMotion(*this, true, 80);
+}
 
-void CheckContactSetUnderRandomMotion(ContactTest& t, bool filtered) {
+// A swarm that mostly moves stays out of the grid's buckets; the one member standing still must still be
+// found by what comes to touch it.
+TEST_F(ContactTest, AStillMemberOfAMovingSwarmIsFoundByWhatReachesIt) {
+  std::vector<SceneObject*> swarm;
+  for (int i = 0; i < 40; ++i) swarm.push_back(&Thing("s" + std::to_string(i), Sphere({i * 2.0f, 0, 20}, 0.2f), true));
+  SceneObject& still = Thing("still", Sphere({0, 0, 0}, 0.3f), true);
+  SceneObject& mover = Thing("mover", Sphere({5, 0, 0}, 0.3f), true);
+  for (SceneObject* o : swarm) {
+    ColliderOf(*o).category = 16;
+    ColliderOf(*o).mask = 1;
+  }
+  ColliderOf(still).category = 16;
+  ColliderOf(still).mask = 1;
+  ColliderOf(mover).category = 1;
+  ColliderOf(mover).mask = 0;  // paired only because the swarm listens for it
+  frames.Run(1);
+  TakeJournal();
+  for (int frame = 1; frame <= 12; ++frame) {
+    for (SceneObject* o : swarm) o->transform().SetPosition(o->transform().position() + Vec3(0, 0, 0.05f));
+    mover.transform().SetPosition({std::max(0.0f, 5.0f - 0.5f * float(frame)), 0, 0});
+    frames.Run(1);
+  }
+  EXPECT_TRUE(rt.physics().AreTouching(ColliderOf(still), ColliderOf(mover)));
+  EXPECT_EQ(TakeJournal(), (Lines{"still<mover", "mover<still"}));
+}
+
+void CheckContactSetUnderRandomMotion(ContactTest& t, bool filtered, int swarm) {
   Runtime& rt = t.rt;
   auto& frames = t.frames;
   auto Thing = [&](const std::string& name, const ShapeDesc& desc, bool trigger) -> SceneObject& {
@@ -410,6 +442,9 @@ void CheckContactSetUnderRandomMotion(ContactTest& t, bool filtered) {
     s.euler = {angle(rng), angle(rng), angle(rng)};
     objects.push_back(&Thing("o" + std::to_string(i), s, unit(rng) < 0.6f));
   }
+  const size_t firstOfSwarm = objects.size();
+  for (int i = 0; i < swarm; ++i)
+    objects.push_back(&Thing("s" + std::to_string(i), Sphere({pos(rng), pos(rng) * 0.3f, pos(rng)}, 0.2f), true));
   // One floor far larger than the rest, so the oversized path takes part.
   objects.push_back(&Thing("floor", Box({0, -1.5f, 0}, {40, 0.5f, 40}), true));
   std::uniform_int_distribution<int> bit(0, 3), bits(0, 15);
@@ -418,12 +453,23 @@ void CheckContactSetUnderRandomMotion(ContactTest& t, bool filtered) {
       ColliderOf(*o).category = 1 << bit(rng);
       ColliderOf(*o).mask = bits(rng);
     }
+  // The swarm listens to two of the four categories and not to itself.
+  for (size_t i = firstOfSwarm; i + 1 < objects.size(); ++i) {
+    ColliderOf(*objects[i]).category = 16;
+    ColliderOf(*objects[i]).mask = 1 | 2;
+  }
 
   const size_t n = objects.size();
   std::vector<uint8_t> was(n * n, 0);
   int begins = 0;
   for (int step = 0; step < 120; ++step) {
     for (size_t i = 0; i + 1 < n; ++i) {
+      if (i >= firstOfSwarm) {
+        if (step % 7 == 6 || (step % 7 == 3 && i % 20 == 0)) continue;
+        Transform& t = objects[i]->transform();
+        t.SetPosition(glm::clamp(t.position() + Vec3(pos(rng), pos(rng) * 0.2f, pos(rng)) * 0.1f, Vec3(-6), Vec3(6)));
+        continue;
+      }
       if (unit(rng) < 0.5f) continue;  // half of them stay put this step
       Transform& t = objects[i]->transform();
       t.SetPosition(glm::clamp(t.position() + Vec3(pos(rng), pos(rng) * 0.2f, pos(rng)) * 0.08f, Vec3(-6), Vec3(6)));

@@ -50,6 +50,13 @@ class Recorder : public Component {
     }
   }
   void Ping() { Note(label + ".Ping"); }
+  // A timer that rings `rings` times, 0.1 s apart.
+  int rings = 0;
+  static float Ring(Component& self) {
+    auto& r = static_cast<Recorder&>(self);
+    Note(r.label + ".ring");
+    return --r.rings > 0 ? 0.1f : -1.0f;
+  }
   static void Reflect(TypeBuilder<Recorder>& t) { t.Field("label", &Recorder::label).Op("Ping", &Recorder::Ping); }
 };
 Registration<Recorder> registration("TestRecorder");
@@ -184,6 +191,39 @@ TEST_F(LifecycleTest, DeactivationDisablesTreeAndReactivationEnablesWithoutSecon
   EXPECT_EQ(journal, (std::vector<std::string>{"p.OnEnable", "c.OnEnable"}));
 }
 
+// Waking and disabling a tree meet parents before children and siblings in order, for a hierarchy of any
+// depth (a chain deeper than the call stack could hold one frame a level for).
+TEST_F(LifecycleTest, ActivationWalksTheTreeParentsFirstAtAnyDepth) {
+  Recorder& root = Make("root");
+  Recorder& a = Make("a", &root.transform());
+  Make("a1", &a.transform());
+  Make("a2", &a.transform());
+  Make("b", &root.transform());
+  journal.clear();
+  root.gameObject().SetActive(false);
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"root.OnDisable", "a.OnDisable", "a1.OnDisable", "a2.OnDisable", "b.OnDisable"}));
+  journal.clear();
+  root.gameObject().SetActive(true);
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"root.OnEnable", "a.OnEnable", "a1.OnEnable", "a2.OnEnable", "b.OnEnable"}));
+
+  constexpr int kDepth = 200000;
+  SceneObject& top = rt.CreateObject("deep");
+  top.SetActive(false);
+  Transform* at = &top.transform();
+  for (int i = 0; i < kDepth; ++i) at = &rt.CreateObject("level", at).transform();
+  Recorder& leaf = Make("leaf", at);
+  journal.clear();
+  top.SetActive(true);
+  EXPECT_TRUE(leaf.gameObject().activeInHierarchy());
+  EXPECT_EQ(journal, (std::vector<std::string>{"leaf.Awake", "leaf.OnEnable"}));
+  journal.clear();
+  top.SetActive(false);
+  EXPECT_FALSE(leaf.gameObject().activeInHierarchy());
+  EXPECT_EQ(journal, (std::vector<std::string>{"leaf.OnDisable"}));
+}
+
 TEST_F(LifecycleTest, InactiveChildIsNotAwokenUntilActivated) {
   auto& parent = rt.CreateObject("p");
   auto& child = rt.CreateObject("c", &parent.transform());
@@ -288,6 +328,50 @@ TEST_F(LifecycleTest, RoutineStopsByHandleAndWithItsObject) {
   b.gameObject().SetActive(true);
   frames.Run(2);
   EXPECT_EQ(IndexOf("b.tick"), -1);
+  EXPECT_EQ(rt.routines().count(), 0);
+}
+
+// A timer waits game time as a routine does, goes again for as long as its step asks, runs in the same pass
+// and order as the routines, and ends with its owner's object or by its handle.
+TEST_F(LifecycleTest, TimersWaitLikeRoutinesInTheirOrderAndEndWithTheirOwner) {
+  Recorder& a = Make("a");
+  Recorder& b = Make("b");
+  Recorder& c = Make("c");
+  frames.Run(1);
+  journal.clear();
+  a.rings = 3;
+  const float startedAt = Time::time();
+  a.StartTimer(0.5f, &Recorder::Ring);
+  b.StartRoutine(b.Waiter(0.5f));
+  c.rings = 100;
+  c.StartTimer(0.5f, &Recorder::Ring);
+  EXPECT_EQ(journal, (std::vector<std::string>{"b.routine-begin"})) << "a timer's step waits, even for 0 s";
+  ASSERT_TRUE(frames.RunUntil([&] { return IndexOf("a.ring") != -1; }, 100));
+  EXPECT_NEAR(Time::time() - startedAt, 0.5f, 1.0f / 60.0f + 1e-4f);
+  std::erase_if(journal, [](const std::string& s) { return s.find("Update") != std::string::npos; });
+  EXPECT_EQ(journal, (std::vector<std::string>{"b.routine-begin", "a.ring", "b.routine-end", "c.ring"}));
+  journal.clear();
+  frames.Run(35);  // 0.58 s: a rings twice more and is done; c rings every 0.1 s
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "a.ring"), 2);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "c.ring"), 5);
+  EXPECT_EQ(rt.routines().RunningCount(a), 0);
+  EXPECT_EQ(rt.routines().RunningCount(c), 1);
+  c.gameObject().SetActive(false);
+  EXPECT_EQ(rt.routines().RunningCount(c), 0);
+  c.gameObject().SetActive(true);
+  RoutineHandle h = c.StartTimer(0.0f, &Recorder::Ring);
+  EXPECT_TRUE(h);
+  journal.clear();
+  frames.Run(1);
+  EXPECT_NE(IndexOf("c.ring"), -1);
+  c.StopRoutine(h);
+  journal.clear();
+  frames.Run(30);
+  EXPECT_EQ(IndexOf("c.ring"), -1);
+  c.StartTimer(0.0f, &Recorder::Ring);
+  rt.DestroyImmediate(c.gameObject());
+  frames.Run(3);
+  EXPECT_EQ(IndexOf("c.ring"), -1);
   EXPECT_EQ(rt.routines().count(), 0);
 }
 
