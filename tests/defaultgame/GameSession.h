@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,9 @@ struct LevelResult {
   double seconds = 0.0;
   std::string line;
 };
+
+// Reads "level N: won|lost score=S agents=A seconds=T"; false when the line is not one.
+bool ParseLevelLine(const std::string& text, LevelResult& result);
 
 // Plays seeded levels through the real pages, as `throng --headless` does. `eachFrame` runs after every
 // frame with the runtime, for checks that look into the scene.
@@ -54,17 +56,15 @@ class Session {
       return results;
     }
     const double dt = 1.0 / 60.0;
-    const std::regex line(R"(level \d+: (won|lost) score=\d+ agents=\d+ seconds=([0-9.]+))");
     for (int frame = 0; frame < static_cast<int>(maxSeconds / dt) && !_director.Finished(); ++frame) {
       _director.BeforeFrame();
       _rt.Frame(dt);
       _director.AfterFrame();
       if (eachFrame) eachFrame(_rt);
       if (_director.levelsPlayed() > static_cast<int>(results.size())) {
-        std::smatch m;
-        const std::string& text = _director.lastLine();
-        EXPECT_TRUE(std::regex_match(text, m, line)) << text;
-        results.push_back(LevelResult{m.size() > 2 && m[1] == "won", m.size() > 2 ? std::stod(m[2]) : 0.0, text});
+        LevelResult result;
+        EXPECT_TRUE(ParseLevelLine(_director.lastLine(), result)) << _director.lastLine();
+        results.push_back(result);
       }
     }
     EXPECT_EQ(_director.ExitCode(), 0) << "the director gave up on a level";
