@@ -141,6 +141,26 @@ TEST_F(ParticleScene, TheFullPoolDropsNewParticlesAndNeverGrows) {
   EXPECT_EQ(Particles::Get().Live(), 0);
 }
 
+// However slow the frames, a particle shows in at least one of them: a flash shorter than a frame is drawn
+// once, half-way through its life, then goes; at 30 frames a second and faster nothing changes.
+TEST_F(ParticleScene, AParticleShorterThanAFrameIsStillDrawnOnce) {
+  struct Case {
+    float dt, ageAfterFirst;
+  };
+  for (const Case c : {Case{0.2f, 0.04f}, Case{1.0f / 30.0f, 1.0f / 30.0f}, Case{1.0f / 144.0f, 1.0f / 144.0f}}) {
+    SCOPED_TRACE(c.dt);
+    Particles::Get().Clear();
+    Particle flash;
+    flash.life = 0.08f;
+    ASSERT_TRUE(Particles::Get().Emit(flash));
+    Particles::Get().Step(c.dt);
+    ASSERT_EQ(Particles::Get().Live(), 1);
+    EXPECT_NEAR(Particles::Get().live()[0].age, c.ageAfterFirst, 1e-6f);
+    for (int i = 0; i < 20 && Particles::Get().Live() > 0; ++i) Particles::Get().Step(c.dt);
+    EXPECT_EQ(Particles::Get().Live(), 0) << "it never went";
+  }
+}
+
 // A lost agent's body: made where the agent stood, it falls (struck, down on its back, sinking) and goes after
 // its time; a reset takes the ones still falling.
 TEST_F(ParticleScene, ALostAgentsBodyFallsThenGoesAndAResetTakesItAtOnce) {
