@@ -16,6 +16,7 @@ void GameEffects::Reflect(eng::TypeBuilder<GameEffects>& t) {
   t.Field("enemyFall", &GameEffects::enemyFall)
       .Field("pickup", &GameEffects::pickup)
       .Field("confetti", &GameEffects::confetti)
+      .Field("agentFall", &GameEffects::agentFall)
       .Field("confettiHeight", &GameEffects::confettiHeight)
       .Range(-100, 100)
       .Field("mixerGroup", &GameEffects::mixerGroup);
@@ -52,14 +53,32 @@ void GameEffects::Awake() {
   EnemyDetection::OnEnemyDied.Subscribe(GetLifetime(), [this](eng::Vec3 where, int) {
     if (isActiveAndEnabled()) Play(enemyFall, where);
   });
+  Crawd::OnAgentDied.Subscribe(GetLifetime(), [this](eng::Vec3 where) {
+    if (isActiveAndEnabled()) DropBody(where);
+  });
   GameManager::OnGameReset.Subscribe(GetLifetime(), [this] {
     eng::Particles::Get().Clear();
+    ClearBodies();
     _wasWon = false;
   });
 }
 
 void GameEffects::Play(const eng::Ref<eng::SceneObject>& effect, const eng::Vec3& where) {
   if (effect) eng::Instantiate(*effect, where, eng::QuatIdentity());
+}
+
+void GameEffects::DropBody(const eng::Vec3& where) {
+  if (!agentFall) return;
+  // Forget the bodies that have removed themselves, so the list stays as short as the falls on screen.
+  std::erase_if(_bodies, [](const eng::Ref<eng::SceneObject>& b) { return !b || b->isDestroyPending(); });
+  const eng::Quat facing = Crawd::instance ? Crawd::instance->transform().rotation() : eng::QuatIdentity();
+  _bodies.push_back(eng::Instantiate(*agentFall, where, facing).ref());
+}
+
+void GameEffects::ClearBodies() {
+  for (const eng::Ref<eng::SceneObject>& b : _bodies)
+    if (b && !b->isDestroyPending()) eng::Destroy(*b);
+  _bodies.clear();
 }
 
 void GameEffects::Update() {

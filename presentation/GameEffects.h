@@ -1,9 +1,12 @@
 #pragma once
-// The effects of game events that no template of the game carries: an enemy's fall where it dropped, a burst
-// over the crowd when it picks up a gun, confetti over the crowd on a win. It also steps the effect particles
+// The effects of game events that no template of the game carries: an enemy's fall where it dropped, the body
+// of a lost agent falling where it stood (the agent itself leaves the crowd at once; the body is only a figure,
+// with no collider, that removes itself), a burst over the crowd when it picks up a gun, confetti over the
+// crowd on a win. It also steps the effect particles
 // once a frame (so they stand still with game time, under an ad or a pause) and clears them on every reset,
-// so nothing of one level shows on the next start page.
+// so nothing of one level shows on the next start page; the bodies still falling go on a reset too.
 #include <string>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
@@ -17,7 +20,8 @@ class GameEffects : public eng::Component {
   eng::Ref<eng::SceneObject> enemyFall;  // templates, each removing itself (a ParticleBurst); unset: none
   eng::Ref<eng::SceneObject> pickup;
   eng::Ref<eng::SceneObject> confetti;
-  float confettiHeight = 4.0f;  // above the crowd's middle
+  eng::Ref<eng::SceneObject> agentFall;  // a lost agent's body, facing the way the crowd runs
+  float confettiHeight = 4.0f;           // above the crowd's middle
 
   std::string mixerGroup = "sfx";  // of the effects' sounds
 
@@ -37,8 +41,11 @@ class GameEffects : public eng::Component {
 
  private:
   void Play(const eng::Ref<eng::SceneObject>& effect, const eng::Vec3& where);
+  void DropBody(const eng::Vec3& where);
+  void ClearBodies();
   static eng::Ref<GameEffects> _live;
   eng::Ref<eng::AudioSource> _voice;
+  std::vector<eng::Ref<eng::SceneObject>> _bodies;  // the ones still falling (or already gone)
   bool _wasWon = false;
   bool _couldPickUp = true;
 };

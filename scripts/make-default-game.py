@@ -185,6 +185,27 @@ def agent_model():
         agent_animator()]}
 
 
+# A lost agent's body: the crowd's figure struck down where the agent stood, falling on its back and sinking
+# away as a shot enemy does (the pose sinks from 1.3 s to 2 s), then gone. Only a figure: no collider, no game
+# part, so the crowd, its contacts and the level play as they would without it. It takes the agent's safe
+# palette too.
+AGENT_FALL_SECONDS = 2.0
+
+
+def write_agent_fall():
+    write(os.path.join(T, "fx_agent_fall.json"), {
+        "name": "AgentFall",
+        "components": [auto_destroy(AGENT_FALL_SECONDS),
+                       {"type": "SafePalette", "figures": ["Model"], "safeClothes": ["#56B4E9"],
+                        "safeSkins": ["#FFFFFF"]}],
+        "children": [{"name": "Model", "components": [
+            character("agent", AGENT_BLUE, SKIN, [("Dead", "dead")]),
+            {"type": "Animator", "states": [{"name": "Dead", "loop": False}], "defaultState": "Dead"}]}]})
+
+
+write_agent_fall()
+
+
 # "anim" is the enemy's own parameter: 0 idle, 1 running, 2 dead (struck, falls, lies, sinks away). The run's
 # end sets every enemy's "anim" to 0, the fallen ones' too: Dead has no way out, so the dead stay down.
 def enemy_animator():
@@ -912,7 +933,7 @@ def effect_objects():
     return [
         {"name": "Effects", "components": [
             {"type": "GameEffects", "enemyFall": "#EnemyFall", "pickup": "#PickupEffect", "confetti": "#Confetti",
-             "confettiHeight": 4}]},
+             "agentFall": "#AgentFall", "confettiHeight": 4}]},
         {"name": "Music", "components": [{"type": "MusicPlayer", "volume": 0.3, "mixerGroup": "music"}]},
         # Before the other camera users: it poses its camera first each frame. Its shot outranks both game
         # cameras while a move plays.
@@ -926,7 +947,7 @@ def effect_objects():
 
 
 EFFECT_TEMPLATES = {"EnemyFall": "../templates/fx_enemy_fall.json", "PickupEffect": "../templates/fx_pickup.json",
-                    "Confetti": "../templates/fx_confetti.json"}
+                    "Confetti": "../templates/fx_confetti.json", "AgentFall": "../templates/fx_agent_fall.json"}
 
 scene = {
     "scene": "Game",

@@ -26,7 +26,11 @@ void Particles::Step(float dt) {
   if (!(dt > 0.0f)) return;
   for (size_t i = 0; i < _live.size();) {
     Particle& p = _live[i];
+    // A particle that would live less than its first frame (a flash on a slow phone) is still drawn once,
+    // half-way through its life, instead of never showing.
+    const bool firstStep = p.age == 0.0f && p.life > 0.0f;
     p.age += dt;
+    if (firstStep) p.age = std::min(p.age, 0.5f * p.life);
     if (p.age >= p.life) {
       p = _live.back();  // order does not matter: glow adds up, solid flakes are depth-tested
       _live.pop_back();

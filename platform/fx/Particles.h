@@ -42,7 +42,7 @@ class Particles {
 
   // False when the pool is full (the particle is dropped).
   bool Emit(const Particle& p);
-  // Ages, moves and retires particles.
+  // Ages, moves and retires particles; each one lives through at least one step, however short its life.
   void Step(float dt);
   void Clear();
 

@@ -2,7 +2,9 @@
 // and remove themselves.
 #include <gtest/gtest.h>
 
+#include "game/Crawd.h"
 #include "game/GameManager.h"
+#include "platform/anim/CharacterModel.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/fx/Particles.h"
 #include "platform/physics/Rigidbody.h"
@@ -137,6 +139,67 @@ TEST_F(ParticleScene, TheFullPoolDropsNewParticlesAndNeverGrows) {
   EXPECT_EQ(Particles::Get().Reserved(), reserved);
   GameManager::OnGameReset.Invoke();  // a new level starts clean
   EXPECT_EQ(Particles::Get().Live(), 0);
+}
+
+// However slow the frames, a particle shows in at least one of them: a flash shorter than a frame is drawn
+// once, half-way through its life, then goes; at 30 frames a second and faster nothing changes.
+TEST_F(ParticleScene, AParticleShorterThanAFrameIsStillDrawnOnce) {
+  struct Case {
+    float dt, ageAfterFirst;
+  };
+  for (const Case c : {Case{0.2f, 0.04f}, Case{1.0f / 30.0f, 1.0f / 30.0f}, Case{1.0f / 144.0f, 1.0f / 144.0f}}) {
+    SCOPED_TRACE(c.dt);
+    Particles::Get().Clear();
+    Particle flash;
+    flash.life = 0.08f;
+    ASSERT_TRUE(Particles::Get().Emit(flash));
+    Particles::Get().Step(c.dt);
+    ASSERT_EQ(Particles::Get().Live(), 1);
+    EXPECT_NEAR(Particles::Get().live()[0].age, c.ageAfterFirst, 1e-6f);
+    for (int i = 0; i < 20 && Particles::Get().Live() > 0; ++i) Particles::Get().Step(c.dt);
+    EXPECT_EQ(Particles::Get().Live(), 0) << "it never went";
+  }
+}
+
+// A lost agent's body: made where the agent stood, it falls (struck, down on its back, sinking) and goes after
+// its time; a reset takes the ones still falling.
+TEST_F(ParticleScene, ALostAgentsBodyFallsThenGoesAndAResetTakesItAtOnce) {
+  SceneObject& body = Template("fx_agent_fall.json");
+  GameEffects& fx = *rt.FindObjectsOfType<GameEffects>().at(0);
+  fx.agentFall = body.ref();
+  auto bodies = [&] {
+    std::vector<CharacterModel*> out;
+    for (CharacterModel* m : rt.FindObjectsOfType<CharacterModel>())
+      if (m->transform().parent() && m->transform().parent()->gameObject().name == "AgentFall") out.push_back(m);
+    return out;
+  };
+  const Vec3 where(1.0f, 0.0f, 7.0f);
+  Crawd::OnAgentDied.Invoke(where);
+  ASSERT_EQ(bodies().size(), 1u);
+  EXPECT_EQ(bodies()[0]->transform().parent()->position(), where);
+  frames.Run(30);  // half a second: well into the fall
+  ASSERT_EQ(bodies().size(), 1u);
+  const CharacterSample fall = bodies()[0]->Sample();
+  EXPECT_EQ(fall.pose, CharacterPoseKind::Dead);
+  EXPECT_NEAR(fall.poseTime, 0.5f, 0.05f);
+  const float life = body.GetComponent<AutoDestroy>()->time;
+  frames.Run(static_cast<int>(life * 60.0f) - 32);
+  EXPECT_EQ(bodies().size(), 1u) << "gone before its fall ends";
+  frames.Run(4);
+  EXPECT_TRUE(bodies().empty()) << "still there after its time";
+
+  // Two lost at once, then a reset while they fall: nothing of them is left.
+  Crawd::OnAgentDied.Invoke(where);
+  Crawd::OnAgentDied.Invoke(where + Vec3(0.5f, 0.0f, 0.0f));
+  frames.Run(10);
+  ASSERT_EQ(bodies().size(), 2u);
+  GameManager::OnGameReset.Invoke();
+  frames.Run(1);
+  EXPECT_TRUE(bodies().empty());
+  // Without a body template, a loss makes none.
+  fx.agentFall.Reset();
+  Crawd::OnAgentDied.Invoke(where);
+  EXPECT_TRUE(bodies().empty());
 }
 
 }  // namespace
