@@ -91,7 +91,9 @@ class View {
       if (OnScreen(top))
         s.firstAhead = ahead;
       else if (s.missed.empty() && ahead < std::min(kMinAhead, s.roadAt - 0.5f))
-        s.missed = ScreenPlace(top) + " at road " + std::to_string(at);
+        s.missed = ScreenPlace(top) + " at road " + std::to_string(at) + ", " +
+                   std::to_string(Distance(o.transform().position(), path->GetPointAtDistance(s.roadAt))) +
+                   " from the road's middle";
     };
     for (SceneObject* o : rt.FindGameObjectsWithTag("Obstacle")) track(*o, "obstacle");
     for (SceneObject* o : rt.FindGameObjectsWithTag("Weapon")) track(*o, "pickup");
