@@ -975,11 +975,12 @@ scene = {
                  "lookOffset": [-0.5, 0.8, 0], "damping": 0.5, "fieldOfView": 55}]},
             # Behind and above the crowd (which faces the way it runs), centred on its three columns, looking
             # ahead along the road: wide enough on an upright phone that the road shows well before the crowd
-            # gets there. It follows two thirds of the crowd's steering, so the crowd is seen to move across
+            # gets there, on the tightest bends too (at 66 degrees an upright phone lost the road ahead off the
+            # side of the screen on a sharp bend, and a crowd steered to the outside of one by its edge). It follows two thirds of the crowd's steering, so the crowd is seen to move across
             # the road, and quickly enough that a fast drag never takes the crowd off the screen.
             {"name": "FollowCamera", "active": False, "components": [
                 {"type": "VirtualCamera", "priority": 20, "follow": "/Game/Holder/Crowd", "offset": [0.5, 10, -11],
-                 "lookOffset": [0.5, 0, 8], "damping": 0.12, "fieldOfView": 66, "sideFollow": 0.65}]},
+                 "lookOffset": [0.5, 0, 8], "damping": 0.12, "fieldOfView": 70, "sideFollow": 0.65}]},
             {"name": "Sun", "rotation": [55, -30, 0], "components": [
                 {"type": "Light", "intensity": 1.2}, {"type": "RandomLight", "_light": "."}]},
             {"name": "Holder", "components": [

@@ -1,6 +1,7 @@
 // What a player of the default game sees through the real camera, at phone and desktop screen sizes: the
 // road ahead (every obstacle, recruit and pickup shows while still well ahead of the crowd), the enemies
-// that attack, and the crowd itself from the start to the result page.
+// that attack, and the crowd itself from the start to the result page, on roads of several seeds (their
+// bends differ: the road ahead and a crowd steered to the outside of a bend must stay on an upright phone).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +44,16 @@ struct Sighting {
   float roadAt = 0.0f;       // distance along the road
   float firstAhead = -1.0f;  // how far ahead of the crowd it first showed; < 0 while not yet seen
   bool passed = false;
+  std::string missed;  // where it was on the screen when it should have shown, if it did not
+};
+
+// Where `world` lands against the screen, for a failure message.
+std::string ScreenPlace(const Vec3& world) {
+  Vec2 p;
+  if (!CameraProjection::WorldToScreen(world, p)) return "behind the eye";
+  char text[64];
+  std::snprintf(text, sizeof text, "at pixel (%.0f, %.0f)", p.x, p.y);
+  return text;
 };
 
 // Watches one run frame by frame.
@@ -65,7 +76,9 @@ class View {
     const float at = crowd->follower->distanceTravelled;
     auto track = [&](SceneObject& o, const char* what) {
       auto [it, added] = _index.try_emplace(&o, _all.size());
-      if (added) _all.push_back(Sighting{o.ref(), what, path->GetClosestDistanceAlongPath(o.transform().position())});
+      if (added)
+        _all.push_back(
+            Sighting{o.ref(), what, path->GetClosestDistanceAlongPath(o.transform().position()), -1.0f, false, {}});
       Sighting& s = _all[it->second];
       if (s.passed || !s.object) return;
       const float ahead = s.roadAt - at;
@@ -73,7 +86,14 @@ class View {
         s.passed = true;
         return;
       }
-      if (s.firstAhead < 0.0f && OnScreen(o.transform().position() + Vec3(0.0f, 0.5f, 0.0f))) s.firstAhead = ahead;
+      const Vec3 top = o.transform().position() + Vec3(0.0f, 0.5f, 0.0f);
+      if (s.firstAhead >= 0.0f) return;
+      if (OnScreen(top))
+        s.firstAhead = ahead;
+      else if (s.missed.empty() && ahead < std::min(kMinAhead, s.roadAt - 0.5f))
+        s.missed = ScreenPlace(top) + " at road " + std::to_string(at) + ", " +
+                   std::to_string(Distance(o.transform().position(), path->GetPointAtDistance(s.roadAt))) +
+                   " from the road's middle";
     };
     for (SceneObject* o : rt.FindGameObjectsWithTag("Obstacle")) track(*o, "obstacle");
     for (SceneObject* o : rt.FindGameObjectsWithTag("Weapon")) track(*o, "pickup");
@@ -82,15 +102,21 @@ class View {
 
     const bool playing = gm->isGameStart && !gm->isLost && !(gm->isWon && _wonShown);
     _wonShown = gm->isWon;
-    if (!playing) return;
-    ++_playingFrames;
     const double now = Time::timeAsDouble();
+    if (!playing) {
+      _levelStart = now;
+      return;
+    }
+    ++_playingFrames;
     for (const auto& a : crowd->allPlayers) {
       if (!a) continue;
       // A recruit takes a second to walk in from the roadside.
       if (now - _joined.try_emplace(a.Get(), now).first->second < kJoinSeconds) continue;
-      if (!OnScreen(a->transform().position() + Vec3(0.0f, 0.4f, 0.0f))) {
-        ++_crowdOffFrames;
+      const Vec3 head = a->transform().position() + Vec3(0.0f, 0.4f, 0.0f);
+      if (!OnScreen(head)) {
+        if (++_crowdOffFrames == 1)
+          _firstCrowdOff = "an agent " + ScreenPlace(head) + " at road " + std::to_string(at) + ", " +
+                           std::to_string(now - _levelStart) + " s into the level";
         break;
       }
     }
@@ -125,6 +151,7 @@ class View {
 
   int playingFrames() const { return _playingFrames; }
   int crowdOffFrames() const { return _crowdOffFrames; }
+  const std::string& firstCrowdOff() const { return _firstCrowdOff; }
   int attacks() const { return _attacks; }
   int attacksOffScreen() const { return _attacksOffScreen; }
 
@@ -135,6 +162,8 @@ class View {
   std::unordered_set<const EnemyDetection*> _strikes;
   std::unordered_map<const SceneObject*, double> _joined;  // when each agent was first seen in the crowd
   bool _wonShown = false;
+  double _levelStart = 0.0;
+  std::string _firstCrowdOff;
   int _playingFrames = 0, _crowdOffFrames = 0, _attacks = 0, _attacksOffScreen = 0;
 };
 
@@ -144,7 +173,7 @@ TEST(DefaultGameView, TheRoadAheadTheAttackersAndTheCrowdAreInView) {
   };
   int attacks = 0;
   for (const Screen screen : {Screen{540, 960}, Screen{1280, 720}}) {
-    for (uint64_t seed : {2u}) {
+    for (uint64_t seed : {2u, 7u, 9u, 12u, 15u}) {
       SCOPED_TRACE(std::to_string(screen.w) + " x " + std::to_string(screen.h) + ", seed " + std::to_string(seed));
       eng::Screen::SetSize(screen.w, screen.h);
       CameraProjection::Reset();
@@ -165,7 +194,7 @@ TEST(DefaultGameView, TheRoadAheadTheAttackersAndTheCrowdAreInView) {
           ++late;
           if (firstLate.empty())
             firstLate = s->what + " at " + std::to_string(s->roadAt) + " first showed " +
-                        std::to_string(s->firstAhead) + " ahead";
+                        std::to_string(s->firstAhead) + " ahead; before that " + s->missed;
         }
       }
       ASSERT_GE(ahead.size(), 40u) << "two levels place many objects";
@@ -177,7 +206,8 @@ TEST(DefaultGameView, TheRoadAheadTheAttackersAndTheCrowdAreInView) {
           view.crowdOffFrames(), view.playingFrames(), view.attacks(), view.attacksOffScreen());
       EXPECT_EQ(late, 0) << "of " << ahead.size() << "; first: " << firstLate;
       EXPECT_GE(ahead[ahead.size() / 2], 2.0f * kMinAhead) << "most of the road ahead shows well before 2 s";
-      EXPECT_EQ(view.crowdOffFrames(), 0) << "of " << view.playingFrames() << " frames from start to result page";
+      EXPECT_EQ(view.crowdOffFrames(), 0)
+          << "of " << view.playingFrames() << " frames from start to result page; first: " << view.firstCrowdOff();
       attacks += view.attacks();
       EXPECT_EQ(view.attacksOffScreen(), 0) << "of " << view.attacks() << " attacks";
     }
