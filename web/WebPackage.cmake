@@ -50,6 +50,9 @@ target_link_libraries(throng PRIVATE -Wl,--whole-archive throng_game throng_plat
 target_link_options(throng PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  # The game draws with WebGL2's core alone; turning on every extension a context offers costs the start
+  # tens of milliseconds.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0
   -lopenal
   -sALLOW_MEMORY_GROWTH=1

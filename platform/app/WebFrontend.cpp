@@ -49,7 +49,8 @@ namespace eng {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-// Phones report up to 3 or 4 device pixels per CSS pixel; beyond 2 the fill cost grows and nobody sees it.
+// Phones report up to 3 or 4 device pixels per CSS pixel; beyond 2 the fill cost grows and nobody sees it
+// (web/index.html sizes the canvas with the same bound before the game starts).
 constexpr double kMaxPixelRatio = 2.0;
 // Headless pages: game frames per browser frame stop after this much wall time, so the page stays live.
 constexpr double kHeadlessSliceMs = 12.0;
@@ -96,6 +97,11 @@ EM_JS(void, PageEvent, (const char* name, int value), {
   if (self.document) document.dispatchEvent(new CustomEvent("throng:" + key, { detail: value }));
   var el = document.getElementById("message");
   if (key === "throngStarted" && el && !el.hidden && el.dataset.loading) el.hidden = true;
+});
+
+// Marks the end of a start-up step in the page's performance timeline (bench/web/first-frame.js reads them).
+EM_JS(void, PageMark, (const char* name), {
+  if (self.performance && performance.mark) performance.mark(UTF8ToString(name));
 });
 
 // The browser's own line entry: it brings up a phone's keyboard. 0 when the player cancels; the answer is
@@ -189,7 +195,11 @@ void FitCanvas(WebApp& a) {
   if (pw == a.width && ph == a.height) return;
   a.width = pw;
   a.height = ph;
-  emscripten_set_canvas_element_size(kCanvas, pw, ph);
+  // Setting a canvas's size, even to the one it has, makes its drawing buffer anew (web/index.html sizes
+  // it before the game starts).
+  int canvasWidth = 0, canvasHeight = 0;
+  emscripten_get_canvas_element_size(kCanvas, &canvasWidth, &canvasHeight);
+  if (canvasWidth != pw || canvasHeight != ph) emscripten_set_canvas_element_size(kCanvas, pw, ph);
   Screen::SetSize(pw, ph);
 }
 
@@ -603,7 +613,9 @@ int RunWebPage() {
     Fail("the game's services cannot start");
     return 1;
   }
+  PageMark("throng-services");
   if (a.drawing && !StartDrawing(a)) return 1;
+  PageMark("throng-drawing");
   if (!a.drawing) Screen::SetSize(a.options.width, a.options.height);
 
   a.rt = std::make_unique<Runtime>();
@@ -613,6 +625,7 @@ int RunWebPage() {
     Fail("the scene '" + scene + "' cannot be loaded:\n" + loaded.Message());
     return 1;
   }
+  PageMark("throng-scene");
   if (a.drawing) a.rt->renderHook = [&a] { Draw(a); };
   a.director = CreateGameDirector();
   a.director->Begin(a.options);

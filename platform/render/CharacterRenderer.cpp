@@ -102,8 +102,13 @@ constexpr size_t kInstanceFloats = 36;  // model (16), clothes, skin, body, arms
 
 }  // namespace
 
+void CharacterRenderer::StartProgram(const char* fragmentSource) {
+  _pending = StartLinking(kCharacterVertex, fragmentSource);
+}
+
 bool CharacterRenderer::Init(const char* fragmentSource, std::string& error) {
-  _program = LinkProgram(kCharacterVertex, fragmentSource, error);
+  if (!_pending.started()) StartProgram(fragmentSource);
+  _program = FinishLinking(_pending, error);
   if (!_program) return false;
   _uViewProjection = glGetUniformLocation(_program, "uViewProjection");
   _uLightDirection = glGetUniformLocation(_program, "uLightDirection");

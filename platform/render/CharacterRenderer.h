@@ -10,6 +10,7 @@
 #include "platform/anim/CharacterModel.h"
 #include "platform/core/Math.h"
 #include "platform/render/CharacterMesh.h"
+#include "platform/render/ShaderProgram.h"
 
 namespace eng {
 
@@ -31,6 +32,9 @@ class CharacterRenderer {
   };
 
   // The fragment shader is the mesh pass's, which takes the colour lit and fogged at the corners.
+  // Hands the pass's program to the driver to build; Init waits for it (and starts it itself when this was
+  // not called).
+  void StartProgram(const char* fragmentSource);
   bool Init(const char* fragmentSource, std::string& error);
   void Shutdown();
   // With depth test and back-face culling on, like the mesh pass.
@@ -43,6 +47,7 @@ class CharacterRenderer {
     float boundingRadius = 0.0f;
     CharacterJoints joints;
   };
+  PendingProgram _pending;
   unsigned _program = 0;
   int _uViewProjection = -1, _uLightDirection = -1, _uLightColor = -1, _uCameraPosition = -1, _uFogColor = -1,
       _uFog = -1;

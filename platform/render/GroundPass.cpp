@@ -44,8 +44,11 @@ void main() { outColor = vec4(vColor, 1.0); }
 
 }  // namespace
 
+void GroundPass::StartProgram() { _pending = StartLinking(kGroundVertex, kGroundFragment); }
+
 bool GroundPass::Init(std::string& error) {
-  _program = LinkProgram(kGroundVertex, kGroundFragment, error);
+  if (!_pending.started()) StartProgram();
+  _program = FinishLinking(_pending, error);
   if (!_program) return false;
   _uViewProjection = glGetUniformLocation(_program, "uViewProjection");
   _uCentre = glGetUniformLocation(_program, "uCentre");

@@ -7,6 +7,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Math.h"
 #include "platform/render/GL.h"
+#include "platform/render/ShaderProgram.h"
 
 namespace eng {
 
@@ -15,6 +16,9 @@ struct SkyLook;
 
 class GroundPass {
  public:
+  // Hands the pass's program to the driver to build; Init waits for it (and starts it itself when this was
+  // not called).
+  void StartProgram();
   bool Init(std::string& error);
   void Shutdown();
   // Lit as the meshes are, by a light shining along `lightDirection` in `light` (intensity included).
@@ -23,6 +27,7 @@ class GroundPass {
            const Vec3& eye, const SkyLook& look);
 
  private:
+  PendingProgram _pending;
   GLuint _program = 0, _vao = 0, _vbo = 0, _ibo = 0;
   GLsizei _indexCount = 0;
   GLint _uViewProjection = -1, _uCentre = -1, _uEye = -1, _uFog = -1, _uFogColor = -1, _uColor = -1;

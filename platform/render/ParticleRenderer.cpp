@@ -54,8 +54,11 @@ void Push(std::vector<float>& out, const Vec3& c, const Vec3& a, const Vec3& b, 
 
 }  // namespace
 
+void ParticleRenderer::StartProgram() { _pending = StartLinking(kVertex, kFragment); }
+
 bool ParticleRenderer::Init(std::string& error) {
-  _program = LinkProgram(kVertex, kFragment, error);
+  if (!_pending.started()) StartProgram();
+  _program = FinishLinking(_pending, error);
   if (!_program) return false;
   _uViewProjection = glGetUniformLocation(_program, "uViewProjection");
   _uGlow = glGetUniformLocation(_program, "uGlow");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/ShaderProgram.h"
 
 namespace eng {
 
@@ -14,6 +15,9 @@ class Particles;
 
 class ParticleRenderer {
  public:
+  // Hands the pass's program to the driver to build; Init waits for it (and starts it itself when this was
+  // not called).
+  void StartProgram();
   bool Init(std::string& error);
   void Shutdown();
   // `eye` and `facing` are the drawn camera's; `lightDirection` shades the flakes. Returns the draw calls
@@ -22,6 +26,7 @@ class ParticleRenderer {
            const Vec3& lightDirection, int& quads);
 
  private:
+  PendingProgram _pending;
   unsigned _program = 0, _vao = 0, _corners = 0, _instances = 0;
   int _uViewProjection = -1, _uGlow = -1;
   std::vector<float> _solid, _glow;

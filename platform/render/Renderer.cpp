@@ -186,21 +186,16 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init(std::string& error) {
   Impl& m = *_impl;
-  m.meshProgram = LinkProgram(kMeshVertex, kMeshFragment, error);
-  m.uiProgram = m.meshProgram ? LinkProgram(kUiVertex, kUiFragment, error) : 0;
-  m.lineProgram = m.uiProgram ? LinkProgram(kLineVertex, kLineFragment, error) : 0;
-  if (!m.lineProgram || !m.characters.Init(kMeshFragment, error) || !m.sky.Init(error) || !m.ground.Init(error) ||
-      !m.shadows.Init(error) || !m.particles.Init(error))
-    return false;
-  m.uViewProjection = glGetUniformLocation(m.meshProgram, "uViewProjection");
-  m.uLightDirection = glGetUniformLocation(m.meshProgram, "uLightDirection");
-  m.uLightColor = glGetUniformLocation(m.meshProgram, "uLightColor");
-  m.uCameraPosition = glGetUniformLocation(m.meshProgram, "uCameraPosition");
-  m.uFogColor = glGetUniformLocation(m.meshProgram, "uFogColor");
-  m.uFog = glGetUniformLocation(m.meshProgram, "uFog");
-  m.uScreen = glGetUniformLocation(m.uiProgram, "uScreen");
-  m.uAtlas = glGetUniformLocation(m.uiProgram, "uAtlas");
-  m.uLineViewProjection = glGetUniformLocation(m.lineProgram, "uViewProjection");
+  // Every program is handed to the driver first and waited for last: it builds them while the meshes are
+  // made and the font is baked here.
+  PendingProgram mesh = StartLinking(kMeshVertex, kMeshFragment);
+  PendingProgram ui = StartLinking(kUiVertex, kUiFragment);
+  PendingProgram line = StartLinking(kLineVertex, kLineFragment);
+  m.characters.StartProgram(kMeshFragment);
+  m.sky.StartProgram();
+  m.ground.StartProgram();
+  m.shadows.StartProgram();
+  m.particles.StartProgram();
 
   glGenBuffers(1, &m.instanceBuffer);
   for (size_t s = 0; s < kMeshes; ++s) {
@@ -254,6 +249,22 @@ bool Renderer::Init(std::string& error) {
   FloatAttribute(0, 3, sizeof(LineVertex), 0);
   FloatAttribute(1, 4, sizeof(LineVertex), 3 * sizeof(float));
   glBindVertexArray(0);
+
+  m.meshProgram = FinishLinking(mesh, error);
+  m.uiProgram = m.meshProgram ? FinishLinking(ui, error) : 0;
+  m.lineProgram = m.uiProgram ? FinishLinking(line, error) : 0;
+  if (!m.lineProgram || !m.characters.Init(kMeshFragment, error) || !m.sky.Init(error) || !m.ground.Init(error) ||
+      !m.shadows.Init(error) || !m.particles.Init(error))
+    return false;
+  m.uViewProjection = glGetUniformLocation(m.meshProgram, "uViewProjection");
+  m.uLightDirection = glGetUniformLocation(m.meshProgram, "uLightDirection");
+  m.uLightColor = glGetUniformLocation(m.meshProgram, "uLightColor");
+  m.uCameraPosition = glGetUniformLocation(m.meshProgram, "uCameraPosition");
+  m.uFogColor = glGetUniformLocation(m.meshProgram, "uFogColor");
+  m.uFog = glGetUniformLocation(m.meshProgram, "uFog");
+  m.uScreen = glGetUniformLocation(m.uiProgram, "uScreen");
+  m.uAtlas = glGetUniformLocation(m.uiProgram, "uAtlas");
+  m.uLineViewProjection = glGetUniformLocation(m.lineProgram, "uViewProjection");
   return true;
 }
 

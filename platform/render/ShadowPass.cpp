@@ -54,8 +54,11 @@ void main() {
 
 }  // namespace
 
+void ShadowPass::StartProgram() { _pending = StartLinking(kShadowVertex, kShadowFragment); }
+
 bool ShadowPass::Init(std::string& error) {
-  _program = LinkProgram(kShadowVertex, kShadowFragment, error);
+  if (!_pending.started()) StartProgram();
+  _program = FinishLinking(_pending, error);
   if (!_program) return false;
   _uViewProjection = glGetUniformLocation(_program, "uViewProjection");
   _uEye = glGetUniformLocation(_program, "uEye");

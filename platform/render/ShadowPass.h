@@ -8,6 +8,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/GL.h"
+#include "platform/render/ShaderProgram.h"
 
 namespace eng {
 
@@ -16,6 +17,9 @@ struct SkyLook;
 
 class ShadowPass {
  public:
+  // Hands the pass's program to the driver to build; Init waits for it (and starts it itself when this was
+  // not called).
+  void StartProgram();
   bool Init(std::string& error);
   void Shutdown();
   // `planes` are the view's sides, pointing in. Returns the shadows drawn; `culled` counts those left out.
@@ -23,6 +27,7 @@ class ShadowPass {
            const SkyLook& look, int& culled);
 
  private:
+  PendingProgram _pending;
   GLuint _program = 0, _vao = 0, _corners = 0, _instances = 0;
   GLint _uViewProjection = -1, _uEye = -1, _uFog = -1;
   std::vector<float> _data;

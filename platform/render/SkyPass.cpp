@@ -66,8 +66,11 @@ SkyLook SkyLook::Of(const Sky* sky) {
   return look;
 }
 
+void SkyPass::StartProgram() { _pending = StartLinking(kSkyVertex, kSkyFragment); }
+
 bool SkyPass::Init(std::string& error) {
-  _program = LinkProgram(kSkyVertex, kSkyFragment, error);
+  if (!_pending.started()) StartProgram();
+  _program = FinishLinking(_pending, error);
   if (!_program) return false;
   _uInverse = glGetUniformLocation(_program, "uInverseViewProjection");
   _uEye = glGetUniformLocation(_program, "uEye");

@@ -8,6 +8,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Math.h"
 #include "platform/render/GL.h"
+#include "platform/render/ShaderProgram.h"
 
 namespace eng {
 
@@ -27,12 +28,16 @@ struct SkyLook {
 
 class SkyPass {
  public:
+  // Hands the pass's program to the driver to build; Init waits for it (and starts it itself when this was
+  // not called).
+  void StartProgram();
   bool Init(std::string& error);
   void Shutdown();
   // Fills every pixel still at the far plane; returns the draw calls made (0 or 1).
   int Draw(const Mat4& viewProjection, const Vec3& eye, const SkyLook& look);
 
  private:
+  PendingProgram _pending;
   GLuint _program = 0, _vao = 0;
   GLint _uInverse = -1, _uEye = -1, _uTop = -1, _uHorizon = -1, _uBottom = -1;
 };
