@@ -7,6 +7,7 @@
 #include "platform/core/Random.h"
 #include "platform/scene/Runtime.h"
 #include "presentation/AudioManager.h"
+#include "support/CaptureAudioFixture.h"
 #include "support/FrameDriver.h"
 
 using namespace eng;
@@ -29,19 +30,7 @@ std::vector<CapturedSound> OfKind(const CaptureBackend& c, CapturedSound::Kind k
   return out;
 }
 
-struct AudioFixture : ::testing::Test {
-  CaptureBackend* capture = nullptr;
-  std::unique_ptr<Runtime> rt;
-  void SetUp() override {
-    auto backend = std::make_unique<CaptureBackend>();
-    capture = backend.get();
-    Audio::SetBackend(std::move(backend));
-    rt = std::make_unique<Runtime>();
-  }
-  void TearDown() override {
-    rt.reset();
-    Audio::Shutdown();
-  }
+struct AudioFixture : test::CaptureAudioFixture {
   // A manager made the way a scene makes one: fields first, then woken.
   AudioManager& MakeManager(const std::string& name, std::vector<Sound> sounds, const std::string& group) {
     SceneObject& parked = rt->CreateObject(name);

@@ -12,6 +12,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "presentation/GameEffects.h"
 #include "presentation/ParticleBurst.h"
+#include "support/CaptureAudioFixture.h"
 #include "support/FrameDriver.h"
 
 using namespace eng;
@@ -20,14 +21,9 @@ namespace {
 
 constexpr int kRate = 22050;
 
-struct MixFixture : ::testing::Test {
-  CaptureBackend* capture = nullptr;
-  std::unique_ptr<Runtime> rt;
+struct MixFixture : test::CaptureAudioFixture {
   void SetUp() override {
-    auto backend = std::make_unique<CaptureBackend>();
-    capture = backend.get();
-    Audio::SetBackend(std::move(backend));
-    rt = std::make_unique<Runtime>();
+    CaptureAudioFixture::SetUp();
     const LoadResult load = SceneLoader::LoadSceneFile(test::SourcePath("assets/scenes/Game.json"));
     ASSERT_TRUE(load.ok) << load.Message();
     test::FrameDriver(*rt).Run(2);
@@ -43,11 +39,6 @@ struct MixFixture : ::testing::Test {
     return burst ? burst->volume : 0.0f;
   }
   float shot = 0.0f, hit = 0.0f;
-  void TearDown() override {
-    rt.reset();
-    Audio::Shutdown();
-  }
-
   // `guns` guns each firing bursts of three shots 0.1 s apart every 0.6 s, spread over the cycle, with a hit
   // for every third shot, for `seconds`; then the loudest sample of the mix.
   float Fire(int guns, double seconds, bool together = false) {

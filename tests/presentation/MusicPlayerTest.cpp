@@ -6,24 +6,16 @@
 #include "platform/scene/Runtime.h"
 #include "platform/storage/SettingsStore.h"
 #include "presentation/MusicPlayer.h"
+#include "support/CaptureAudioFixture.h"
 #include "support/FrameDriver.h"
 
 using namespace eng;
 
 namespace {
 
-struct MusicFixture : ::testing::Test {
-  CaptureBackend* capture = nullptr;
-  std::unique_ptr<Runtime> rt;
-  void SetUp() override {
-    auto backend = std::make_unique<CaptureBackend>();
-    capture = backend.get();
-    Audio::SetBackend(std::move(backend));
-    rt = std::make_unique<Runtime>();
-  }
+struct MusicFixture : test::CaptureAudioFixture {
   void TearDown() override {
-    rt.reset();
-    Audio::Shutdown();
+    CaptureAudioFixture::TearDown();
     SettingsStore::DeleteKey(MusicPlayer::kMusicOnKey);
   }
   MusicPlayer& Make() {
