@@ -832,17 +832,17 @@ def add_pause_and_settings(canvas):
         icon_button("Settings", "settings", rect((1, 1), (1, 1), (-20, -20), (84, 84), (1, 1)), [call(SETTINGS, "Open")],
                     dim))
 
-    def big(name, text, y, calls, color="#27AE60"):
-        return button(name, text, rect((0.5, y), (0.5, y), (0, 0), (400, 100)), calls, color)
+    def big(name, text, y, calls, color="#27AE60", icon_shape=None):
+        return button(name, text, rect((0.5, y), (0.5, y), (0, 0), (400, 100)), calls, color, icon_shape=icon_shape)
 
     pause_page = {"name": "Pause", "active": False, "rect": full,
                   "components": [{"type": "Image", "color": "#000000AA"}],
                   "children": [
                       label("Title", "PAUSED", rect((0, 0.72), (1, 0.72), (0, 0), (0, 120)), 80),
-                      big("Resume", "RESUME", 0.58, [call(PAUSE, "Resume")]),
-                      big("Restart", "RESTART", 0.46, [call(PAUSE, "Restart")], "#F2994A"),
-                      big("Settings", "SETTINGS", 0.34, [call(SETTINGS, "Open")], grey),
-                      big("Home", "HOME", 0.22, [call(PAUSE, "Home")], grey)]}
+                      big("Resume", "RESUME", 0.58, [call(PAUSE, "Resume")], icon_shape="play"),
+                      big("Restart", "RESTART", 0.46, [call(PAUSE, "Restart")], "#F2994A", "restart"),
+                      big("Settings", "SETTINGS", 0.34, [call(SETTINGS, "Open")], grey, "settings"),
+                      big("Home", "HOME", 0.22, [call(PAUSE, "Home")], grey, "home")]}
 
     def row(name, text, y, op):
         return small_label(button(name, text, rect((0.5, y), (0.5, y), (0, 0), (460, 66)), [call(SETTINGS, op)], grey),
