@@ -18,7 +18,7 @@ namespace {
 
 // Each limb turns about its joint by the angles of its character's pose (CharacterPose.h), then the body
 // leans at the waist, the figure tips about its feet and rises.
-const char* kCharacterVertex = R"(#version 300 es
+const char* kCharacterVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aPart;   // limb, material
@@ -36,11 +36,6 @@ uniform vec3 uShoulder;  // the right one
 uniform vec3 uHip;       // the right one
 uniform vec3 uNeck;
 uniform vec2 uBuild;     // waist height, the right arm's swing as the guns are modelled
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, end, most
 out vec4 vColor;
 
 vec3 Swing(vec3 v, float a) {
@@ -90,10 +85,7 @@ void main() {
 
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(p, 1.0);
-  float diffuse = max(dot(normalize(mat3(model) * n), -uLightDirection), 0.0);
-  vec3 lit = colour * (0.45 + 0.65 * diffuse * uLightColor);
-  float fog = clamp((distance(world.xyz, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, uFog.z);
-  vColor = vec4(mix(lit, uFogColor, fog), aColor.a);
+  vColor = LitAndFogged(colour, aColor.a, world.xyz, mat3(model) * n);
   gl_Position = uViewProjection * world;
 }
 )";
@@ -103,7 +95,7 @@ constexpr size_t kInstanceFloats = 36;  // model (16), clothes, skin, body, arms
 }  // namespace
 
 void CharacterRenderer::StartProgram(const char* fragmentSource) {
-  _pending = StartLinking(kCharacterVertex, fragmentSource);
+  _pending = StartLinking(LitVertexSource(kCharacterVertexBody).c_str(), fragmentSource);
 }
 
 bool CharacterRenderer::Init(const char* fragmentSource, std::string& error) {

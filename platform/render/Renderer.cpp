@@ -32,9 +32,9 @@ namespace eng {
 
 namespace {
 
-// Light and fog are worked out at the corners: the meshes are small or flat, so a pixel only copies its
-// corners' blend, and most of the screen (the road, the ground) costs next to nothing to fill.
-const char* kMeshVertex = R"(#version 300 es
+// Lit and fogged at the corners (LitVertexSource), so most of the screen (the road, the ground) costs next to
+// nothing to fill.
+const char* kMeshVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aModel0;
@@ -43,20 +43,11 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, end, most
 out vec4 vColor;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  vec3 n = normalize(mat3(model) * aNormal);
-  float diffuse = max(dot(n, -uLightDirection), 0.0);
-  vec3 lit = aColor.rgb * (0.45 + 0.65 * diffuse * uLightColor);
-  float fog = clamp((distance(world.xyz, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, uFog.z);
-  vColor = vec4(mix(lit, uFogColor, fog), aColor.a);
+  vColor = LitAndFogged(aColor.rgb, aColor.a, world.xyz, mat3(model) * aNormal);
   gl_Position = uViewProjection * world;
 }
 )";
@@ -188,7 +179,7 @@ bool Renderer::Init(std::string& error) {
   Impl& m = *_impl;
   // Every program is handed to the driver first and waited for last: it builds them while the meshes are
   // made and the font is baked here.
-  PendingProgram mesh = StartLinking(kMeshVertex, kMeshFragment);
+  PendingProgram mesh = StartLinking(LitVertexSource(kMeshVertexBody).c_str(), kMeshFragment);
   PendingProgram ui = StartLinking(kUiVertex, kUiFragment);
   PendingProgram line = StartLinking(kLineVertex, kLineFragment);
   m.characters.StartProgram(kMeshFragment);

@@ -61,6 +61,25 @@ GLuint FinishLinking(PendingProgram& pending, std::string& error) {
   return 0;
 }
 
+std::string LitVertexSource(const char* body) {
+  // Light and fog are worked out at the corners: the meshes are small or flat, so a pixel only copies its
+  // corners' blend.
+  static const char* kLitAndFogged = R"(#version 300 es
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, most
+vec4 LitAndFogged(vec3 colour, float alpha, vec3 world, vec3 normal) {
+  float diffuse = max(dot(normalize(normal), -uLightDirection), 0.0);
+  vec3 lit = colour * (0.45 + 0.65 * diffuse * uLightColor);
+  float fog = clamp((distance(world, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, uFog.z);
+  return vec4(mix(lit, uFogColor, fog), alpha);
+}
+)";
+  return std::string(kLitAndFogged) + body;
+}
+
 GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
   PendingProgram p = StartLinking(vertexSource, fragmentSource);
   return FinishLinking(p, error);

@@ -25,4 +25,9 @@ GLuint FinishLinking(PendingProgram& pending, std::string& error);
 // Both at once, for a program needed straight away.
 GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
 
+// A mesh vertex shader's source: the version line, the scene's light and fog uniforms and
+// `vec4 LitAndFogged(vec3 colour, float alpha, vec3 world, vec3 normal)`, which every lit mesh pass uses so
+// their light and fog agree, then `body` (its inputs, outputs and main).
+std::string LitVertexSource(const char* body);
+
 }  // namespace eng
