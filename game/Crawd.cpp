@@ -13,10 +13,12 @@
 #include "platform/anim/TweenSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/data/Validation.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
 #include "platform/storage/PlayerSettings.h"
+#include "platform/ui/UiLayout.h"
 
 Crawd* Crawd::instance = nullptr;
 eng::Event<eng::Vec3> Crawd::OnAgentDied;
@@ -225,13 +227,24 @@ void Crawd::Update() {
 
 void Crawd::Inputs() {
   const float x = eng::Input::mousePosition().x;
+  // A press steers only when it is the crowd's: it went down on none of a page's controls (those presses
+  // click), in a frame the crowd saw. A press held through a pause, or through frames the crowd sat out,
+  // would otherwise pull it by everything the finger did meanwhile.
+  const long long frame = eng::Time::frameCount();
+  const bool sawLastFrame = frame == _lastInputFrame + 1;
+  _lastInputFrame = frame;
   if (eng::Input::GetMouseButtonDown(0)) {
+    _pressSteers = eng::UiEvents::Held() == nullptr;
     _lastFramePos = x;
+    if (!sawLastFrame) _moveFactorX = 0.0f;
   } else if (eng::Input::GetMouseButton(0)) {
-    _moveFactorX = x - _lastFramePos;
+    if (!sawLastFrame) _pressSteers = false;
+    _moveFactorX = _pressSteers ? x - _lastFramePos : 0.0f;
     _lastFramePos = x;
-  } else if (eng::Input::GetMouseButtonUp(0)) {
+  } else {
+    // Released, or lifted while the crowd did not look: no drag goes on.
     _moveFactorX = 0.0f;
+    _pressSteers = false;
   }
 }
 

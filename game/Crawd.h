@@ -74,5 +74,7 @@ class Crawd : public eng::Component {
   float _distanceBetwenPlayersFinishLine = 1.0f;
   float _lastFramePos = 0.0f;
   float _moveFactorX = 0.0f;
-  float _steerScale = 1.0f;  // the player's "SteerSensitivity", as a fraction
+  bool _pressSteers = false;       // the press now held went down on no page control, in a frame seen
+  long long _lastInputFrame = -1;  // the frame the pointer was last read
+  float _steerScale = 1.0f;        // the player's "SteerSensitivity", as a fraction
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -173,6 +174,83 @@ TEST_F(Pages, ThePauseControlStopsTheRunAndThePausePageResumesRestartsOrGoesHome
   EXPECT_FALSE(gm->isGameStart);
   EXPECT_EQ(UiManager::instance->pageType, PageType::Start);
   EXPECT_EQ(gm->ActiveLevel(), level);
+}
+
+// A press on a page's control clicks it and never steers the crowd: not while the finger slides along the
+// control, not when the run begins on its release, and not when it is held through a pause. A press on the
+// open road does steer, on the start page as in the run.
+TEST_F(Pages, APressThatAPageTakesNeverSteersTheCrowd) {
+  auto crowdX = [] { return Crawd::instance->transform().localPosition().x; };
+  // Presses on the control that calls `op`, slides along it from `from` to `to` of its width, lets go.
+  auto slide = [&](const std::string& op, float from, float to) {
+    for (Button* b : rt.FindObjectsOfType<Button>()) {
+      if (!b->isActiveAndEnabled()) continue;
+      for (const EventCall& call : b->onClick.calls)
+        if (call.op == op) {
+          const ScreenRect r = UiLayout::RectOf(b->transform());
+          frames.Drag(r.x + from * r.w, r.x + to * r.w, 8, r.y + 0.5f * r.h);
+          frames.PointerUp();
+          frames.Run(1);
+          return true;
+        }
+    }
+    return false;
+  };
+  const float roadY = 480;  // the middle of the screen: no control of any page there
+  // The crowd's own x, read back through its holder turning along the road, moves by rounding only.
+  constexpr float kStill = 1e-3f;
+
+  const float before = crowdX();
+  frames.Drag(200, 300, 8, roadY);
+  frames.PointerUp();
+  frames.Run(1);
+  const float steered = crowdX();
+  EXPECT_GT(std::fabs(steered - before), 0.5f) << "a drag on the road of the start page moves the crowd";
+
+  // The settings page over the start page: its rows take their presses.
+  ASSERT_TRUE(Tap("Open"));
+  ASSERT_TRUE(slide("ToggleSound", 0.1f, 0.9f));
+  EXPECT_EQ(Label("/Canvas/Settings/Sound/Label"), "SOUND  OFF");
+  ASSERT_TRUE(slide("Close", 0.1f, 0.9f));
+  EXPECT_TRUE(Shown("/Canvas/Start"));
+  EXPECT_NEAR(crowdX(), steered, kStill);
+
+  // The run begins on the release of a press that slid along the start control: no jump at the start.
+  ASSERT_TRUE(slide("StartButton", 0.05f, 0.95f));
+  ASSERT_TRUE(gm->isGameStart);
+  EXPECT_NEAR(crowdX(), steered, kStill);
+  frames.RunSeconds(1);
+  EXPECT_NEAR(crowdX(), steered, kStill);
+
+  // A drag on the road held through a pause: what the finger does while paused and after the run resumes,
+  // until it is lifted, does not steer.
+  frames.PointerDown(200, roadY);
+  frames.Run(2);
+  ASSERT_TRUE(GamePause::Ask(GamePause::Request::Back));
+  frames.PointerMove(400, roadY);
+  frames.Run(5);
+  ASSERT_TRUE(GamePause::Ask(GamePause::Request::Back));
+  EXPECT_FALSE(GamePause::paused());
+  for (int i = 1; i <= 8; ++i) {
+    frames.PointerMove(400.0f - 20.0f * i, roadY);
+    frames.Run(1);
+  }
+  EXPECT_NEAR(crowdX(), steered, kStill) << "a press held through a pause steered once the run went on";
+  frames.PointerUp();
+  frames.Run(1);
+
+  // The pause page's controls take their presses too, and the run goes on where the crowd was.
+  ASSERT_TRUE(Tap("Pause"));
+  ASSERT_TRUE(slide("Resume", 0.05f, 0.95f));
+  EXPECT_FALSE(GamePause::paused());
+  frames.Run(10);
+  EXPECT_NEAR(crowdX(), steered, kStill);
+
+  // The next press on the road steers again.
+  frames.Drag(300, 200, 8, roadY);
+  frames.PointerUp();
+  frames.Run(1);
+  EXPECT_GT(std::fabs(crowdX() - steered), 0.5f);
 }
 
 TEST_F(Pages, BackPausesResumesAndClosesTheSettingsPageAndAnAdIsNeverPaused) {
