@@ -7,10 +7,6 @@
 static eng::Registration<SettingsPage> registration("SettingsPage");
 
 namespace {
-// The mixer groups the settings silence: music plays through "music", every other sound through "sfx".
-constexpr const char* kSfxGroup = "sfx";
-constexpr const char* kMusicGroup = "music";
-
 void Show(const eng::Ref<eng::Text>& label, const std::string& text) {
   if (label) label->text = text;
 }
@@ -92,10 +88,36 @@ void SettingsPage::SteerMore() {
   eng::PlayerSettings::Set("SteerSensitivity", eng::PlayerSettings::SteerSensitivity() + steeringStep);
 }
 
+void SettingsPage::Update() {
+  // The page's sound device opens after the first frame: a new backend hears every group until told.
+  if (_sfx.generation != eng::Audio::Generation() || _music.generation != eng::Audio::Generation()) ApplyMixer();
+}
+
+void SettingsPage::ApplyMixer() {
+  Hear(_sfx, eng::PlayerSettings::SoundOn());
+  Hear(_music, eng::PlayerSettings::MusicOn());
+}
+
+void SettingsPage::Hear(Mute& mute, bool on) {
+  eng::AudioBackend& mixer = eng::Audio::Backend();
+  if (mute.generation != eng::Audio::Generation()) {
+    // A backend switch leaves the new one with volumes of its own, silenced by nobody.
+    mute.generation = eng::Audio::Generation();
+    mute.muted = false;
+  }
+  if (!on && !mute.muted) {
+    mute.kept = mixer.GroupVolume(mute.group);
+    mixer.SetGroupVolume(mute.group, 0.0f);
+    mute.muted = true;
+  } else if (on && mute.muted) {
+    mixer.SetGroupVolume(mute.group, mute.kept);
+    mute.muted = false;
+  }
+}
+
 void SettingsPage::Apply() {
   using eng::PlayerSettings;
-  eng::Audio::Backend().SetGroupVolume(kSfxGroup, PlayerSettings::SoundOn() ? 1.0f : 0.0f);
-  eng::Audio::Backend().SetGroupVolume(kMusicGroup, PlayerSettings::MusicOn() ? 1.0f : 0.0f);
+  ApplyMixer();
   Show(soundLabel, "SOUND  " + OnOff(PlayerSettings::SoundOn()));
   Show(musicLabel, "MUSIC  " + OnOff(PlayerSettings::MusicOn()));
   Show(vibrationLabel, "VIBRATION  " + OnOff(PlayerSettings::VibrationOn()));

@@ -5,6 +5,7 @@
 // page it was opened from, which shows again when it closes.
 //
 // The component lives on an object that stays active, so the sound settings reach the mixer from the start.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,28 @@ class SettingsPage : public eng::Component {
   void TogglePalette();
 
   void Awake() override;
+  void Update() override;
   void OnValidate(eng::Validation& v) override;
   static void Reflect(eng::TypeBuilder<SettingsPage>& t);
 
  private:
+  // A mixer group the sound settings silence. Turned on again, it is heard at the volume it had when it was
+  // silenced, not at full volume.
+  struct Mute {
+    const char* group;
+    bool muted = false;
+    float kept = 1.0f;        // the group's volume before it was silenced
+    uint64_t generation = 0;  // of the audio backend it was silenced on
+  };
+
   // The settings in force, to the mixer and the labels.
   void Apply();
+  // Sound and music on or off at the mixer, on the backend now in use.
+  void ApplyMixer();
+  static void Hear(Mute& mute, bool on);
   static void Flip(const char* key);
 
   std::vector<eng::Ref<eng::SceneObject>> _covered;
+  Mute _sfx{"sfx"};  // every sound but the music
+  Mute _music{"music"};
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "defaultgame/GameSession.h"
 #include "game/Crawd.h"
@@ -17,6 +18,7 @@
 #include "paths/PathFollower.h"
 #include "platform/anim/CharacterModel.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/CaptureBackend.h"
 #include "platform/core/Haptics.h"
 #include "platform/scene/CameraProjection.h"
 #include "platform/scene/GamePause.h"
@@ -337,6 +339,38 @@ TEST_F(Pages, EachSettingChangesAtOnceOnItsPageAndInTheGame) {
     EXPECT_EQ(figure(a)->color, own) << a->name;
     EXPECT_EQ(figure(a)->skinColor, ownSkin) << a->name;
   }
+}
+
+// Sound and music off silence their mixer groups; on again, each is heard at the volume it had, whatever else
+// changed meanwhile. A sound device opened later (the page opens one after its first frame) is silenced as the
+// settings say.
+TEST_F(Pages, SoundAndMusicComeBackAtTheirOwnVolumeAndReachANewDevice) {
+  struct FreshBackendAfter {
+    ~FreshBackendAfter() { Audio::SetBackend(nullptr); }
+  } fresh;
+  Audio::Backend().SetGroupVolume("sfx", 0.6f);
+  Audio::Backend().SetGroupVolume("music", 0.35f);
+  auto volumes = [] {
+    return std::make_pair(Audio::Backend().GroupVolume("sfx"), Audio::Backend().GroupVolume("music"));
+  };
+  ASSERT_TRUE(Tap("Open"));
+  const struct {
+    const char* op;
+    float sfx, music;
+  } steps[] = {{"ToggleSound", 0.0f, 0.35f},        {"SteerMore", 0.0f, 0.35f},  {"ToggleMusic", 0.0f, 0.0f},
+               {"ToggleVibration", 0.0f, 0.0f},     {"ToggleSound", 0.6f, 0.0f}, {"ToggleMusic", 0.6f, 0.35f},
+               {"ToggleReducedMotion", 0.6f, 0.35f}};
+  for (const auto& step : steps) {
+    ASSERT_TRUE(Tap(step.op)) << step.op;
+    EXPECT_EQ(volumes(), std::make_pair(step.sfx, step.music)) << "after " << step.op;
+  }
+
+  ASSERT_TRUE(Tap("ToggleSound"));
+  Audio::SetBackend(std::make_unique<CaptureBackend>());
+  frames.Run(1);
+  EXPECT_EQ(volumes(), std::make_pair(0.0f, 1.0f)) << "the new device plays the sound the player turned off";
+  ASSERT_TRUE(Tap("ToggleSound"));
+  EXPECT_EQ(volumes(), std::make_pair(1.0f, 1.0f));
 }
 
 // Agents lost with reduced motion and no vibration: no shake and no buzz; with both back on, both come back.
