@@ -8,11 +8,16 @@
 #include "game/Crawd.h"
 #include "game/GameManager.h"
 #include "paths/PathFollower.h"
+#include "platform/data/Validation.h"
 #include "platform/storage/SettingsStore.h"
 
 RunRecord* RunRecord::instance = nullptr;
 
 static eng::Registration<RunRecord> registration("RunRecord");
+
+void RunRecord::Invitation::Reflect(eng::RecordBuilder<Invitation>& r) {
+  r.Field("fromPercent", &Invitation::fromPercent).Field("text", &Invitation::text);
+}
 
 void RunRecord::Reflect(eng::TypeBuilder<RunRecord>& t) {
   t.Field("enemiesLabels", &RunRecord::enemiesLabels)
@@ -20,7 +25,34 @@ void RunRecord::Reflect(eng::TypeBuilder<RunRecord>& t) {
       .Field("bestLabels", &RunRecord::bestLabels)
       .Field("roadLabels", &RunRecord::roadLabels)
       .Field("newBestMarks", &RunRecord::newBestMarks)
+      .Field("invitations", &RunRecord::invitations)
+      .Field("invitationLabels", &RunRecord::invitationLabels)
       .Op("Finish", &RunRecord::Finish);
+}
+
+void RunRecord::OnValidate(eng::Validation& v) {
+  for (size_t i = 0; i < invitations.size(); ++i) {
+    const Invitation& band = invitations[i];
+    const std::string where = "invitations[" + std::to_string(i) + "]";
+    if (i == 0 && band.fromPercent != 0)
+      v.Error(where + ".fromPercent is " + std::to_string(band.fromPercent) +
+              ": the first band must start at 0, so every run has an invitation");
+    else if (band.fromPercent < 0 || band.fromPercent > 100)
+      v.Error(where + ".fromPercent is " + std::to_string(band.fromPercent) + ", outside 0..100");
+    else if (i > 0 && band.fromPercent <= invitations[i - 1].fromPercent)
+      v.Error(where + ".fromPercent is " + std::to_string(band.fromPercent) + ", not above the band before it (" +
+              std::to_string(invitations[i - 1].fromPercent) + ")");
+    if (band.text.empty()) v.Error(where + ".text is empty");
+  }
+  for (size_t i = 0; i < invitationLabels.size(); ++i)
+    if (!invitationLabels[i]) v.Error("invitationLabels[" + std::to_string(i) + "] is not set");
+}
+
+std::string RunRecord::InvitationFor(int percent) const {
+  const Invitation* chosen = invitations.empty() ? nullptr : &invitations.front();
+  for (const Invitation& band : invitations)
+    if (percent >= band.fromPercent) chosen = &band;
+  return chosen ? chosen->text : std::string();
 }
 
 std::string RunRecord::BestKey(int level) { return "BestScore" + std::to_string(level); }
@@ -85,4 +117,7 @@ void RunRecord::ShowLabels() {
     if (label) label->text = std::to_string(_roadPercent) + "%";
   for (const auto& mark : newBestMarks)
     if (mark) mark->SetActive(_newBest);
+  if (!invitations.empty())
+    for (const auto& label : invitationLabels)
+      if (label) label->text = InvitationFor(_roadPercent);
 }

@@ -1,17 +1,25 @@
 #pragma once
 // The run's record for the result pages: enemies beaten, agents brought home and the share of the road run
 // in this attempt, and the best score ever made at this level. The best is kept in the settings store under
-// "BestScore<level>"
-// ("BestScore3" for level 3); the score itself is not saved. Counting starts over at every game reset and
-// stops when the run ends (Finish).
+// "BestScore<level>" ("BestScore3" for level 3); the score itself is not saved. Counting starts over at every
+// game reset and stops when the run ends (Finish). The lose page's invitation to try again fits how far the
+// crowd got: a designer table of bands of the road covered.
 #include <string>
 #include <vector>
 
+#include "platform/data/FieldCodec.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/UiElements.h"
 
 class RunRecord : public eng::Component {
  public:
+  // The invitation for runs that covered from `fromPercent` of the road up to the next band's.
+  struct Invitation {
+    int fromPercent = 0;
+    std::string text;
+    static void Reflect(eng::RecordBuilder<Invitation>& r);
+  };
+
   // The live record; cleared only when that object is destroyed.
   static RunRecord* instance;
 
@@ -22,6 +30,10 @@ class RunRecord : public eng::Component {
   std::vector<eng::Ref<eng::Text>> roadLabels;  // "72%"
   // Shown on a result page when this run beat the level's best.
   std::vector<eng::Ref<eng::SceneObject>> newBestMarks;
+  // The bands, `fromPercent` rising from 0, and the labels that show the one the run fell in. Without bands
+  // the labels keep their text.
+  std::vector<Invitation> invitations;
+  std::vector<eng::Ref<eng::Text>> invitationLabels;
 
   int enemiesBeaten() const { return _enemiesBeaten; }
   int agentsHome() const { return _agentsHome; }
@@ -36,9 +48,13 @@ class RunRecord : public eng::Component {
   void Finish();
   // The settings key of a level's best score.
   static std::string BestKey(int level);
+  // The invitation for a run that covered `percent` of the road: the last band that starts at or under it
+  // ("" without bands).
+  std::string InvitationFor(int percent) const;
 
   void Awake() override;
   void OnDestroy() override;
+  void OnValidate(eng::Validation& v) override;
   static void Reflect(eng::TypeBuilder<RunRecord>& t);
 
  private:

@@ -609,6 +609,12 @@ RECORD_ROWS = [("Enemies", "target", "ENEMIES BEATEN"), ("Home", "agent", "AGENT
                ("Best", "star", "BEST AT THIS LEVEL")]
 
 
+# The lose page's invitation to try again, by the share of the road covered: from each percentage up to the
+# next.
+INVITATIONS = [(0, "A SHORT RUN - YOU CAN GO MUCH FURTHER!"), (40, "HALFWAY THERE! ONE MORE RUN?"),
+               (75, "SO CLOSE! ONE MORE RUN?")]
+
+
 # The lose page adds how far the crowd got: the nearer the finish, the stronger the pull to try again.
 LOSE_RECORD_ROWS = RECORD_ROWS[:2] + [("Road", "play", "ROAD COVERED")] + RECORD_ROWS[2:]
 
@@ -621,6 +627,24 @@ def record_panel(y, record_rows=RECORD_ROWS):
             label("Caption", caption, rect((0, 0), (1, 1), (-20, 0), (-160, 0)), 26, "#FFFFFF", "left"),
             label("Value", "0", rect((1, 0), (1, 1), (-8, 0), (90, 0), (1, 0.5)), 36, "#FFE066", "right")]})
     return panel("Record", rect((0.5, y), (0.5, y), (0, 0), (470, 40 + 70 * len(record_rows))), rows)
+
+
+# The win page's record sits low, in one strip of tiles, so the crowd cheering at the finish shows in the middle
+# of the screen: an icon and the number over a short caption.
+WIN_RECORD_TILES = [("Enemies", "target", "ENEMIES BEATEN"), ("Home", "agent", "BROUGHT HOME"),
+                    ("Best", "star", "LEVEL BEST")]
+
+
+def record_strip(y, tiles=WIN_RECORD_TILES, tile_width=166, height=112):
+    children = []
+    left = -tile_width * (len(tiles) - 1) / 2.0
+    for i, (name, shape, caption) in enumerate(tiles):
+        children.append({"name": name, "rect": rect((0.5, 0.5), (0.5, 0.5), (left + tile_width * i, 0), (tile_width, height)),
+                         "children": [
+                             icon("Icon", shape, rect((0.5, 1), (0.5, 1), (-34, -34), (40, 40)), "#FFE066"),
+                             label("Value", "0", rect((0.5, 1), (0.5, 1), (22, -34), (80, 52), (0.5, 0.5)), 38, "#FFE066"),
+                             label("Caption", caption, rect((0, 0), (1, 0), (0, 26), (-14, 30)), 19, "#FFFFFF")]})
+    return panel("Record", rect((0.5, y), (0.5, y), (0, 0), (tile_width * len(tiles) + 20, height)), children)
 
 
 def new_best_badge(y):
@@ -661,21 +685,24 @@ pages = [
          "children": [{"name": "Bubble", "rect": full,
                        "components": [{"type": "Image", "sprite": "round", "color": "#1B2A4ACC"},
                                       {"type": "Text", "text": "", "fontSize": 34, "color": "#FFFFFF"}]}]}]},
-    {"name": "Win", "active": False, "rect": full, "components": [{"type": "Image", "color": "#1B5E2099"}, sound("win", 0.7)],
+    # The crowd cheers under the finish arch in the middle of the screen: the title and score keep to the top
+    # third, the record and the control to the bottom, and only a light tint lies over it.
+    {"name": "Win", "active": False, "rect": full, "components": [{"type": "Image", "color": "#1B5E2033"}, sound("win", 0.7)],
      "children": [
-         icon("Star", "star", rect((0.5, 0.86), (0.5, 0.86), (0, 0), (130, 130)), "#FFD23F"),
-         label("Title", "LEVEL COMPLETE!", rect((0, 0.74), (1, 0.74), (0, 0), (-40, 90)), 56),
-         label("ScoreCaption", "SCORE", rect((0, 0.665), (1, 0.665), (0, 0), (0, 40)), 28, "#FFFFFF"),
-         label("Score", "0", rect((0, 0.615), (1, 0.615), (0, 0), (0, 60)), 52, "#FFE066"),
-         new_best_badge(0.545),
-         record_panel(0.38),
-         button("Next", "NEXT LEVEL", rect((0.5, 0.14), (0.5, 0.14), (0, 0), (400, 110)),
+         icon("Star", "star", rect((0.5, 0.925), (0.5, 0.925), (0, 0), (96, 96)), "#FFD23F"),
+         label("Title", "LEVEL COMPLETE!", rect((0, 0.835), (1, 0.835), (0, 0), (-40, 80)), 54),
+         label("ScoreCaption", "SCORE", rect((0, 0.77), (1, 0.77), (0, 0), (0, 34)), 26, "#FFFFFF"),
+         label("Score", "0", rect((0, 0.725), (1, 0.725), (0, 0), (0, 54)), 48, "#FFE066"),
+         new_best_badge(0.67),
+         record_strip(0.275),
+         button("Next", "NEXT LEVEL", rect((0.5, 0.135), (0.5, 0.135), (0, 0), (400, 104)),
                 [{"target": GM, "component": "GameManager", "op": "ShowAdsWin"},
                  {"target": GM, "component": "GameManager", "op": "NextLevel"}], icon_shape="next")]},
     {"name": "Lose", "active": False, "rect": full, "components": [{"type": "Image", "color": "#7F000099"}, sound("lose", 0.7)],
      "children": [
          label("Title", "THE CROWD IS GONE", rect((0, 0.78), (1, 0.78), (0, 0), (-40, 90)), 50),
-         label("Invite", "SO CLOSE! ONE MORE RUN?", rect((0, 0.70), (1, 0.70), (0, 0), (-60, 56)), 34, "#FFE066"),
+         # Filled by the run's record from the invitations below, by how far the crowd got.
+         label("Invite", INVITATIONS[-1][1], rect((0, 0.70), (1, 0.70), (0, 0), (-60, 56)), 34, "#FFE066"),
          label("Tip", "dodge the walls, pick up the people by the road", rect((0, 0.645), (1, 0.645), (0, 0), (-60, 40)),
                24, "#FFFFFF"),
          new_best_badge(0.59),
@@ -789,7 +816,9 @@ canvas = {"name": "Canvas",
                "homeLabels": [record_labels(p, "Home") for p in ("Win", "Lose")],
                "bestLabels": [record_labels(p, "Best") for p in ("Win", "Lose")],
                "roadLabels": [record_labels("Lose", "Road")],
-               "newBestMarks": ["Win/NewBest", "Lose/NewBest"]}],
+               "newBestMarks": ["Win/NewBest", "Lose/NewBest"],
+               "invitations": [{"fromPercent": p, "text": t} for p, t in INVITATIONS],
+               "invitationLabels": ["Lose/Invite"]}],
           "children": pages}
 
 # ------------------------------------------------------------------------------- pause and settings

@@ -1,6 +1,7 @@
 // The run's record in the default game: the result pages of seeded levels, won by the bot and lost by a
 // crowd left alone, show the enemies that died in that attempt, the agents standing past the finish, the
-// share of the road run (lose page) and the level's best score, which the settings store keeps.
+// share of the road run and the invitation that fits it (lose page) and the level's best score, which the
+// settings store keeps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "defaultgame/GameSession.h"
 #include "game/Crawd.h"
 #include "game/GameManager.h"
+#include "game/RunRecord.h"
 #include "game/UiManager.h"
 #include "paths/PathFollower.h"
 #include "platform/core/Lifetime.h"
@@ -53,7 +55,12 @@ void PlayAndCheckResultPages(uint64_t seed, bool autoplay, int levels, int& wins
       EXPECT_EQ(home, 0);
       // How far the crowd got, as the road measures it.
       const float run = Crawd::instance->follower->timer;
-      EXPECT_EQ(Label(rt, page + "/Record/Road/Value"), std::to_string(std::lround(100.0f * run)) + "%");
+      const int percent = static_cast<int>(std::lround(100.0f * run));
+      EXPECT_EQ(Label(rt, page + "/Record/Road/Value"), std::to_string(percent) + "%");
+      // The invitation to try again is the designer's band for that share.
+      ASSERT_NE(RunRecord::instance, nullptr);
+      ASSERT_GE(RunRecord::instance->invitations.size(), 3u);
+      EXPECT_EQ(Label(rt, page + "/Invite"), RunRecord::instance->InvitationFor(percent));
       EXPECT_GT(run, 0.0f);
       EXPECT_LT(run, 1.0f);
     }

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "combat/EnemyDetection.h"
 #include "combat/Enjured.h"
@@ -19,6 +22,7 @@
 #include "platform/scene/CameraProjection.h"
 #include "platform/scene/Input.h"
 #include "platform/ui/UiElements.h"
+#include "platform/ui/UiLayout.h"
 
 using namespace eng;
 
@@ -253,3 +257,68 @@ TEST(DefaultGameView, TheRoadBarStartsEmptyOnEveryLevelAndOnlyRises) {
 }
 
 }  // namespace
+
+// The win page leaves the crowd that crossed the finish in view: for as long as the page shows (here the
+// camera's whole swing around the crowd), every finisher, feet to head, is on the screen and under none of the
+// page's panels, badges, labels and controls, on an upright phone, a narrow phone and a desktop window.
+TEST(DefaultGameView, TheWinPageLeavesTheFinishingCrowdInView) {
+  // The swing's start and one whole swing there and back (the scene's CameraMoves: 0.5 + 1.5 s, then 8 s).
+  constexpr double kSwingSeconds = 10.0;
+  struct Screen {
+    int w, h;
+  };
+  for (const Screen screen : {Screen{540, 960}, Screen{1280, 720}, Screen{390, 844}}) {
+    SCOPED_TRACE(std::to_string(screen.w) + " x " + std::to_string(screen.h));
+    eng::Screen::SetSize(screen.w, screen.h);
+    CameraProjection::Reset();
+    test::Session session(2, true, 1);
+    int winFrames = 0, looks = 0;
+    float lowest = 1.0f, highest = 0.0f;  // of the finishers' points, as shares of the screen's height
+    std::string firstCovered;
+    const auto watch = [&](Runtime& rt) {
+      const SceneObject* page = rt.Find("/Canvas/Win");
+      if (!page || !page->activeInHierarchy() || !Crawd::instance) return;
+      ++winFrames;
+      // What the page draws: every image but its own tint, and every label.
+      std::vector<std::pair<std::string, ScreenRect>> drawn;
+      for (Image* image : rt.FindObjectsOfType<Image>())
+        if (image->isActiveAndEnabled() && &image->gameObject() != page &&
+            image->transform().IsChildOf(page->transform()))
+          drawn.emplace_back(image->gameObject().Path(), UiLayout::RectOf(image->transform()));
+      for (Text* label : rt.FindObjectsOfType<Text>())
+        if (label->isActiveAndEnabled() && !label->text.empty() && label->transform().IsChildOf(page->transform()))
+          drawn.emplace_back(label->gameObject().Path(), UiLayout::RectOf(label->transform()));
+      for (const auto& row : Crawd::instance->finishLine)
+        for (const auto& agent : row) {
+          if (!agent || agent->isDestroyPending()) continue;
+          for (const float up : {0.0f, 1.5f}) {
+            const Vec3 point = agent->transform().position() + Vec3(0.0f, up, 0.0f);
+            Vec2 p;
+            ++looks;
+            std::string fault;
+            if (!CameraProjection::WorldToScreen(point, p) || p.x < 0.0f || p.x > screen.w || p.y < 0.0f ||
+                p.y > screen.h) {
+              fault = "off the screen " + ScreenPlace(point);
+            } else {
+              lowest = std::min(lowest, p.y / screen.h);
+              highest = std::max(highest, p.y / screen.h);
+              for (const auto& [path, r] : drawn)
+                if (r.Contains(p)) fault = "under '" + path + "' " + ScreenPlace(point);
+            }
+            if (!fault.empty() && firstCovered.empty())
+              firstCovered = agent->name + (up > 0.0f ? "'s head" : "'s feet") + " is " + fault;
+          }
+        }
+    };
+    const std::vector<test::LevelResult> results = session.Play(130.0, watch);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results[0].won) << "the bot wins this seed's first level";
+    session.RunOn(kSwingSeconds, watch);
+    std::printf("[ view ] %d x %d win page: %d frames, finishers between %.2f and %.2f of the height\n", screen.w,
+                screen.h, winFrames, lowest, highest);
+    EXPECT_GE(winFrames, static_cast<int>(kSwingSeconds * 60.0) - 1);
+    EXPECT_GT(looks, winFrames) << "the finishers are looked at";
+    EXPECT_EQ(firstCovered, "");
+  }
+  eng::Screen::SetSize(540, 960);
+}

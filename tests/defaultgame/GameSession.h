@@ -72,6 +72,16 @@ class Session {
     return results;
   }
 
+  // Runs `seconds` more of game time after the director's last level, with nobody pressing: the result page
+  // it ended on stays up.
+  void RunOn(double seconds, const std::function<void(Runtime&)>& eachFrame) {
+    const double dt = 1.0 / 60.0;
+    for (int frame = 0; frame < static_cast<int>(seconds / dt); ++frame) {
+      _rt.Frame(dt);
+      eachFrame(_rt);
+    }
+  }
+
  private:
   Runtime _rt;
   LoadResult _load;

@@ -2,9 +2,13 @@
 // best score kept per level in the settings store, a "new best" shown only when it is beaten.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "combat/EnemyDetection.h"
 #include "game/GameManager.h"
 #include "game/RunRecord.h"
+#include "platform/data/Validation.h"
 #include "platform/scene/Runtime.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/UiElements.h"
@@ -101,6 +105,51 @@ TEST_F(RecordFixture, ANegativeStoredBestCountsAsNone) {
   EXPECT_TRUE(record->newBest());
   EXPECT_EQ(best->text, "1");
   EXPECT_EQ(SettingsStore::GetInt(RunRecord::BestKey(6)), 1);
+}
+
+// The lose page's invitation fits the share of the road covered: each band holds from its own percentage up
+// to the next band's, and its label shows it once the run ends.
+TEST_F(RecordFixture, TheInvitationFitsTheShareOfTheRoadCovered) {
+  Text* invite = &rt.CreateObject("Invite").AddComponent<Text>();
+  invite->text = "kept";
+  record->invitationLabels.push_back(Ref<Text>(invite));
+  Attempt(1, 0, 0);
+  EXPECT_EQ(invite->text, "kept") << "without bands the label keeps its text";
+
+  record->invitations = {{0, "SHORT"}, {40, "HALFWAY"}, {75, "CLOSE"}};
+  const struct {
+    int percent;
+    const char* text;
+  } shares[] = {{0, "SHORT"},  {1, "SHORT"},  {39, "SHORT"},  {40, "HALFWAY"}, {74, "HALFWAY"},
+                {75, "CLOSE"}, {99, "CLOSE"}, {100, "CLOSE"}, {-5, "SHORT"}};
+  for (const auto& share : shares) EXPECT_EQ(record->InvitationFor(share.percent), share.text) << share.percent;
+  Attempt(1, 0, 0);
+  EXPECT_EQ(invite->text, "SHORT") << "no crowd, no road run";
+}
+
+TEST_F(RecordFixture, ABrokenInvitationTableNamesTheBand) {
+  const struct {
+    std::vector<RunRecord::Invitation> bands;
+    const char* error;  // "" when the table is sound
+  } tables[] = {
+      {{{0, "GO"}, {50, "MORE"}}, ""},
+      {{}, ""},
+      {{{10, "GO"}}, "invitations[0].fromPercent is 10"},
+      {{{0, "GO"}, {50, "A"}, {50, "B"}}, "invitations[2].fromPercent is 50, not above"},
+      {{{0, "GO"}, {30, "A"}, {20, "B"}}, "invitations[2].fromPercent is 20, not above"},
+      {{{0, "GO"}, {101, "A"}}, "invitations[1].fromPercent is 101, outside 0..100"},
+      {{{0, "GO"}, {60, ""}}, "invitations[1].text is empty"},
+  };
+  for (const auto& table : tables) {
+    record->invitations = table.bands;
+    Validation v;
+    record->OnValidate(v);
+    const std::string errors = ::testing::PrintToString(v.errors);
+    if (std::string(table.error).empty())
+      EXPECT_TRUE(v.ok()) << errors;
+    else
+      EXPECT_NE(errors.find(table.error), std::string::npos) << errors;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Every page of the default game laid out on a tall phone, a desktop window and a narrow phone: no two
 // labels' glyphs overlap, no control is drawn over another's label, every label stays on the screen, and every
-// control is wholly on it.
+// control is wholly on it. The win page keeps the middle of the screen, where the crowd cheers, clear.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/GameManager.h"
+#include "game/RunRecord.h"
 #include "game/UiManager.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/render/Font.h"
@@ -23,6 +24,10 @@
 using namespace eng;
 
 namespace {
+
+// The middle of the screen, as shares of its height from the bottom, where the crowd stands on the win page.
+constexpr float kCrowdBandLow = 0.36f;
+constexpr float kCrowdBandHigh = 0.62f;
 
 struct ScreenSize {
   int width, height;
@@ -148,6 +153,51 @@ TEST_P(PageLayout, EveryPageAloneKeepsItsLabelsApartAndItsControlsOnScreen) {
     faults += Faults(page);
   }
   EXPECT_EQ(faults, "");
+}
+
+// Every invitation of the lose page, the longest included, fits among its labels.
+TEST_P(PageLayout, EachInvitationToTryAgainFitsTheLosePage) {
+  ASSERT_NE(RunRecord::instance, nullptr);
+  ASSERT_GE(RunRecord::instance->invitations.size(), 3u);
+  ASSERT_EQ(RunRecord::instance->invitationLabels.size(), 1u);
+  Text* invite = RunRecord::instance->invitationLabels[0].Get();
+  ASSERT_NE(invite, nullptr);
+  Show({"Lose"});
+  std::string faults;
+  for (const RunRecord::Invitation& band : RunRecord::instance->invitations) {
+    invite->text = band.text;
+    faults += Faults("Lose with '" + band.text + "'");
+  }
+  EXPECT_EQ(faults, "");
+}
+
+// The crowd cheers at the finish in the middle of the screen (the view test finds it there): the win page
+// draws nothing across that band but its light tint.
+TEST_P(PageLayout, TheWinPageKeepsTheMiddleOfTheScreenClearForTheCrowd) {
+  Show({"Win"});
+  FillLabels();
+  const float w = static_cast<float>(GetParam().width), h = static_cast<float>(GetParam().height);
+  const ScreenRect band{0.0f, kCrowdBandLow * h, w, (kCrowdBandHigh - kCrowdBandLow) * h};
+  SceneObject* page = _rt.Find("/Canvas/Win");
+  ASSERT_NE(page, nullptr);
+  std::string faults;
+  int looked = 0;
+  for (Image* image : _rt.FindObjectsOfType<Image>()) {
+    if (!image->isActiveAndEnabled() || &image->gameObject() == page) continue;
+    ++looked;
+    const ScreenRect r = UiLayout::RectOf(image->transform());
+    if (Overlap(r, band)) faults += "'" + image->gameObject().Path() + "' " + Describe(r) + "\n";
+  }
+  for (Text* t : _rt.FindObjectsOfType<Text>()) {
+    if (!t->isActiveAndEnabled() || t->text.empty()) continue;
+    ++looked;
+    const TextPlacement p =
+        UiPainter::Place(_font, t->text, t->fontSize * UiLayout::ScaleOf(t->transform()),
+                         UiPainter::LabelRect(t->gameObject(), UiLayout::RectOf(t->transform())), t->alignment);
+    if (Overlap(p.box, band)) faults += "'" + t->gameObject().Path() + "' " + Describe(p.box) + "\n";
+  }
+  EXPECT_GT(looked, 8);
+  EXPECT_EQ(faults, "") << "drawn across the crowd's band " << Describe(band);
 }
 
 TEST_P(PageLayout, ThePlayPageWithItsPopUpsAndTheCrowdsCountKeepsItsLabelsApart) {
