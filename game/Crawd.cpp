@@ -49,6 +49,7 @@ void Crawd::Reflect(eng::TypeBuilder<Crawd>& t) {
       .Field("noise", &Crawd::noise)
       .Field("isfinish", &Crawd::isfinish)
       .Field("dragSensitivity", &Crawd::dragSensitivity)
+      .Field("pressTakers", &Crawd::pressTakers)
       .Field("_agent", &Crawd::_agent)
       .Requires<Agents>()
       .Field("_distanceBetwenPlayers", &Crawd::_distanceBetwenPlayers)
@@ -228,13 +229,13 @@ void Crawd::Update() {
 void Crawd::Inputs() {
   const float x = eng::Input::mousePosition().x;
   // A press steers only when it is the crowd's: it went down on none of a page's controls (those presses
-  // click), in a frame the crowd saw. A press held through a pause, or through frames the crowd sat out,
-  // would otherwise pull it by everything the finger did meanwhile.
+  // click) and on no page that takes every press, in a frame the crowd saw. A press held through a pause, or through
+  // frames the crowd sat out, would otherwise pull it by everything the finger did meanwhile.
   const long long frame = eng::Time::frameCount();
   const bool sawLastFrame = frame == _lastInputFrame + 1;
   _lastInputFrame = frame;
   if (eng::Input::GetMouseButtonDown(0)) {
-    _pressSteers = eng::UiEvents::Held() == nullptr;
+    _pressSteers = !PageTakesPress(eng::Vec2(x, eng::Input::mousePosition().y));
     _lastFramePos = x;
     if (!sawLastFrame) _moveFactorX = 0.0f;
   } else if (eng::Input::GetMouseButton(0)) {
@@ -246,6 +247,13 @@ void Crawd::Inputs() {
     _moveFactorX = 0.0f;
     _pressSteers = false;
   }
+}
+
+bool Crawd::PageTakesPress(const eng::Vec2& pixel) const {
+  if (eng::UiEvents::Held()) return true;
+  return std::any_of(pressTakers.begin(), pressTakers.end(), [&](const eng::Ref<eng::SceneObject>& page) {
+    return page && page->activeInHierarchy() && eng::UiLayout::RectOf(page->transform()).Contains(pixel);
+  });
 }
 
 float Crawd::UnitsPerPixel() const { return dragSensitivity * _steerScale / static_cast<float>(eng::Screen::width()); }

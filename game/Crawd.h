@@ -35,6 +35,9 @@ class Crawd : public eng::Component {
   // Sideways units the crowd moves for a drag across the whole screen width: the same drag moves it as far at
   // any frame rate and on any screen, whatever its pixel density.
   float dragSensitivity = 11.5f;
+  // Pages and panels that take every press on them while they show (the settings page, a code entry): a press
+  // there never steers, on their controls or between them.
+  std::vector<eng::Ref<eng::SceneObject>> pressTakers;
 
   float moveFactor() const { return _moveFactorX; }
   // Sideways units per pixel dragged on the current screen, with the player's steering sensitivity.
@@ -64,6 +67,8 @@ class Crawd : public eng::Component {
   void FindTheemptyListe();
   float PlayersInfrontLine() const;
   void Inputs();
+  // The press going down at `pixel` is a page's: on a control, or on a shown press taker.
+  bool PageTakesPress(const eng::Vec2& pixel) const;
   void Movmentplayer();
   eng::Vec3 Jitter() const;
 

@@ -1019,7 +1019,9 @@ scene = {
                  # The road holder faces back along the road; the crowd turns round to face the way it runs.
                  {"name": "Crowd", "tag": "Crowd", "rotation": [0, 180, 0], "components": [
                      {"type": "Crawd", "_agent": "#Agent", "follower": "/Game/Holder", "noise": 0.6,
-                      "dragSensitivity": 11.5}]}]},
+                      "dragSensitivity": 11.5,
+                      # Over the start page: a drag on them is theirs, not the crowd's.
+                      "pressTakers": ["/Canvas/Settings", "/Canvas/Start/RoadEntry", "/Canvas/AdsPanel"]}]}]},
             {"name": "Enemies", "components": [
                 {"type": "EnemySpawner", "enemy": "#Enemy", "enemiesToInstaniate": 2, "timeToSpownEnemy": 3.0}]},
         ]},

@@ -209,13 +209,26 @@ TEST_F(Pages, APressThatAPageTakesNeverSteersTheCrowd) {
   const float steered = crowdX();
   EXPECT_GT(std::fabs(steered - before), 0.5f) << "a drag on the road of the start page moves the crowd";
 
-  // The settings page over the start page: its rows take their presses.
+  // The settings page over the start page takes every press: on its rows and between them.
   ASSERT_TRUE(Tap("Open"));
+  frames.Drag(100, 440, 8, 930);
+  frames.PointerUp();
+  frames.Run(1);
+  EXPECT_NEAR(crowdX(), steered, kStill) << "a drag on the settings page's backdrop";
   ASSERT_TRUE(slide("ToggleSound", 0.1f, 0.9f));
   EXPECT_EQ(Label("/Canvas/Settings/Sound/Label"), "SOUND  OFF");
   ASSERT_TRUE(slide("Close", 0.1f, 0.9f));
   EXPECT_TRUE(Shown("/Canvas/Start"));
   EXPECT_NEAR(crowdX(), steered, kStill);
+  // So does the road-code entry panel.
+  ASSERT_TRUE(Tap("OpenEntry"));
+  ASSERT_TRUE(Shown("/Canvas/Start/RoadEntry"));
+  frames.Drag(100, 440, 8, 760);
+  frames.PointerUp();
+  frames.Run(1);
+  EXPECT_NEAR(crowdX(), steered, kStill) << "a drag on the road-code entry";
+  ASSERT_TRUE(Tap("CloseEntry"));
+  ASSERT_FALSE(Shown("/Canvas/Start/RoadEntry"));
 
   // The run begins on the release of a press that slid along the start control: no jump at the start.
   ASSERT_TRUE(slide("StartButton", 0.05f, 0.95f));
