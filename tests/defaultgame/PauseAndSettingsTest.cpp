@@ -181,7 +181,10 @@ TEST_F(Pages, ThePauseControlStopsTheRunAndThePausePageResumesRestartsOrGoesHome
 // A press on a page's control clicks it and never steers the crowd: not while the finger slides along the
 // control, not when the run begins on its release, and not when it is held through a pause. A press on the
 // open road does steer, on the start page as in the run.
-TEST_F(Pages, APressThatAPageTakesNeverSteersTheCrowd) {
+class PagePresses : public Pages, public ::testing::WithParamInterface<double> {};
+
+TEST_P(PagePresses, APressThatAPageTakesNeverSteersTheCrowd) {
+  frames.SetDt(GetParam());
   auto crowdX = [] { return Crawd::instance->transform().localPosition().x; };
   // Presses on the control that calls `op`, slides along it from `from` to `to` of its width, lets go.
   auto slide = [&](const std::string& op, float from, float to) {
@@ -267,6 +270,9 @@ TEST_F(Pages, APressThatAPageTakesNeverSteersTheCrowd) {
   frames.Run(1);
   EXPECT_GT(std::fabs(crowdX() - steered), 0.5f);
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, PagePresses, ::testing::Values(1.0 / 30.0, 1.0 / 60.0, 1.0 / 144.0),
+                         [](const auto& info) { return std::to_string(std::lround(1.0 / info.param)) + "fps"; });
 
 TEST_F(Pages, BackPausesResumesAndClosesTheSettingsPageAndAnAdIsNeverPaused) {
   StartRun();
