@@ -229,8 +229,8 @@ void Crawd::Update() {
 void Crawd::Inputs() {
   const float x = eng::Input::mousePosition().x;
   // A press steers only when it is the crowd's: it went down on none of a page's controls (those presses
-  // click) and on no page that takes every press, in a frame the crowd saw. A press held through a pause, or through
-  // frames the crowd sat out, would otherwise pull it by everything the finger did meanwhile.
+  // click) and on no page that takes every press, in a frame the crowd saw. A press held through a pause, or
+  // through frames the crowd sat out, would otherwise pull it by everything the finger did meanwhile.
   const long long frame = eng::Time::frameCount();
   const bool sawLastFrame = frame == _lastInputFrame + 1;
   _lastInputFrame = frame;
