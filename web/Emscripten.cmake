@@ -25,9 +25,10 @@ target_compile_options(throng_web_libraries INTERFACE "SHELL:-idirafter ${CMAKE_
                        -Wno-deprecated-experimental-coroutine)
 
 # The settings and scene loaders catch JSON parse errors; without exception support a broken file would end
-# the page instead of being reported.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# the page instead of being reported. The browser's own exceptions (no JavaScript trampoline around every
+# call that may throw) keep the code about a tenth smaller and its start quicker than the emulated ones.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 # Release builds are made for size: a phone downloads them.
 set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG -flto")

@@ -2,10 +2,11 @@
 // Time from navigation to the first drawn frame of the game's page in headless Chromium on 127.0.0.1, beside
 // the floor (bench/web/floor: a page that compiles a trivial WebAssembly module and draws one WebGL2 frame),
 // and the gzipped size of everything the game's page loads. Every load is cold: a new browser, a new profile.
-// A table gives when each step of the game page's start ended: its downloads, "throng-runtime" (the code
-// compiled and instantiated, the data in place), then the game's own start step by step: "throng-services"
-// (settings, the scene list), "throng-drawing" (the drawing context, its shader programs and font),
-// "throng-scene" (the first scene loaded), "throng-started" (the run's director begun), and the first frame.
+// A table gives when each step of the game page's start ended: its downloads, "throng-compiled" and
+// "throng-instantiated" (the code), "throng-runtime" (the data in place, the static objects made), then the
+// game's own start step by step: "throng-services" (settings, the scene list), "throng-drawing" (the drawing
+// context, the interface's shader program and font), "throng-scene" (the first scene loaded),
+// "throng-started" (the run's director begun), and the first frame.
 //
 //   NODE_PATH=build/web-test-node/node_modules node bench/web/first-frame.js build-web/site [runs]
 // (tests/web/run.sh installs playwright-core there.)

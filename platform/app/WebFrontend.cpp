@@ -378,6 +378,12 @@ void DrawingFrame(WebApp& a) {
   const double dt = std::max(0.0, (now - a.lastMs) / 1000.0);
   a.lastMs = now;
   FitCanvas(a);
+  // The world's drawing starts once the first frame is up (StartDrawing).
+  const bool startingWorld = a.firstFrameShown && !a.contextLost && !a.renderer->worldStarted();
+  if (startingWorld) {
+    std::string error;
+    if (!a.renderer->StartWorld(error)) return Fail("the renderer cannot start: " + error);
+  }
   if (a.paused) {
     bool down = false;
     float x = 0, y = 0;
@@ -390,9 +396,9 @@ void DrawingFrame(WebApp& a) {
     Draw(a);
     return;
   }
-  // The sound device opens once the first frame is up: the browser's audio takes tens of milliseconds to
-  // start, and nothing sounds before the player's first tap (sources made before it move to the device).
-  if (a.firstFrameShown && !a.audioOpened) {
+  // The sound device opens a frame later still: the browser's audio takes tens of milliseconds to start,
+  // and nothing sounds before the player's first tap (sources made before it move to the device).
+  if (a.firstFrameShown && !startingWorld && !a.audioOpened) {
     a.audioOpened = true;
     Audio::OpenDefault();
   }
@@ -450,8 +456,10 @@ bool StartDrawing(WebApp& a) {
   emscripten_webgl_make_context_current(a.gl);
   FitCanvas(a);
   a.renderer = std::make_unique<Renderer>();
+  // The first frame, the loading page, is interface alone: the world's programs and meshes are made after
+  // it (DrawingFrame).
   std::string error;
-  if (!a.renderer->Init(error)) {
+  if (!a.renderer->StartInterface(error)) {
     Fail("the renderer cannot start: " + error);
     return false;
   }
@@ -499,6 +507,7 @@ nlohmann::json StatusJson(const WebApp& a) {
           {"width", a.width},
           {"height", a.height},
           {"pixelRatio", a.pixelRatio},
+          {"meshesDrawn", a.renderer ? a.renderer->stats().instances : 0},
           {"adShowing", ad.showing},
           {"adSecondsLeft", ad.showing ? ad.secondsLeft : 0.0f},
           {"adClose", ad.showing ? CssRect(a, AdKitSim::CloseControl()) : nlohmann::json()},

@@ -162,6 +162,7 @@ struct Renderer::Impl {
   ShadowPass shadows;
   ParticleRenderer particles;
   int width = 1, height = 1;
+  bool worldStarted = false;
   std::array<std::vector<Instance>, kBatches> batches;  // (mesh, mirrored)
   std::vector<float> instanceData;
   std::vector<UiVertex> ui;
@@ -175,19 +176,58 @@ struct Renderer::Impl {
 Renderer::Renderer() : _impl(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
-bool Renderer::Init(std::string& error) {
+// The start is cut in two halves, the interface (its program and the font) and the world (the other programs
+// and the meshes), each in three steps: hand the programs to the driver, make what needs no program, wait
+// for the programs. The driver builds them in the meantime.
+struct Renderer::Start {
+  PendingProgram ui, mesh, line;
+};
+
+void Renderer::StartInterfaceProgram(Start& s) { s.ui = StartLinking(kUiVertex, kUiFragment); }
+
+bool Renderer::MakeInterface(std::string& error) {
   Impl& m = *_impl;
-  // Every program is handed to the driver first and waited for last: it builds them while the meshes are
-  // made and the font is baked here.
-  PendingProgram mesh = StartLinking(LitVertexSource(kMeshVertexBody).c_str(), kMeshFragment);
-  PendingProgram ui = StartLinking(kUiVertex, kUiFragment);
-  PendingProgram line = StartLinking(kLineVertex, kLineFragment);
+  if (!m.font.Load(Font::UiFontFiles(), error)) return false;
+  glGenTextures(1, &m.atlas);
+  glBindTexture(GL_TEXTURE_2D, m.atlas);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+               m.font.atlas().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  CreateVertexArray(m.uiVao, m.uiVbo);
+  FloatAttribute(0, 2, sizeof(UiVertex), 0);
+  FloatAttribute(1, 2, sizeof(UiVertex), 2 * sizeof(float));
+  FloatAttribute(2, 4, sizeof(UiVertex), 4 * sizeof(float));
+  glBindVertexArray(0);
+  return true;
+}
+
+bool Renderer::FinishInterface(Start& s, std::string& error) {
+  Impl& m = *_impl;
+  m.uiProgram = FinishLinking(s.ui, error);
+  if (!m.uiProgram) return false;
+  m.uScreen = glGetUniformLocation(m.uiProgram, "uScreen");
+  m.uAtlas = glGetUniformLocation(m.uiProgram, "uAtlas");
+  return true;
+}
+
+void Renderer::StartWorldPrograms(Start& s) {
+  Impl& m = *_impl;
+  s.mesh = StartLinking(LitVertexSource(kMeshVertexBody).c_str(), kMeshFragment);
+  s.line = StartLinking(kLineVertex, kLineFragment);
   m.characters.StartProgram(kMeshFragment);
   m.sky.StartProgram();
   m.ground.StartProgram();
   m.shadows.StartProgram();
   m.particles.StartProgram();
+}
 
+void Renderer::MakeWorld() {
+  Impl& m = *_impl;
   glGenBuffers(1, &m.instanceBuffer);
   for (size_t s = 0; s < kMeshes; ++s) {
     const MeshData data = BuildMesh(static_cast<MeshShape>(s % kShapes), s >= kShapes);
@@ -214,36 +254,16 @@ bool Renderer::Init(std::string& error) {
       glVertexAttribDivisor(static_cast<GLuint>(2 + c), 1);
     }
   }
-  glBindVertexArray(0);
-
-  std::string fontError;
-  if (!m.font.Load(Font::UiFontFiles(), fontError)) {
-    error = fontError;
-    return false;
-  }
-  glGenTextures(1, &m.atlas);
-  glBindTexture(GL_TEXTURE_2D, m.atlas);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-               m.font.atlas().data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
-  CreateVertexArray(m.uiVao, m.uiVbo);
-  FloatAttribute(0, 2, sizeof(UiVertex), 0);
-  FloatAttribute(1, 2, sizeof(UiVertex), 2 * sizeof(float));
-  FloatAttribute(2, 4, sizeof(UiVertex), 4 * sizeof(float));
-
   CreateVertexArray(m.lineVao, m.lineVbo);
   FloatAttribute(0, 3, sizeof(LineVertex), 0);
   FloatAttribute(1, 4, sizeof(LineVertex), 3 * sizeof(float));
   glBindVertexArray(0);
+}
 
-  m.meshProgram = FinishLinking(mesh, error);
-  m.uiProgram = m.meshProgram ? FinishLinking(ui, error) : 0;
-  m.lineProgram = m.uiProgram ? FinishLinking(line, error) : 0;
+bool Renderer::FinishWorld(Start& s, std::string& error) {
+  Impl& m = *_impl;
+  m.meshProgram = FinishLinking(s.mesh, error);
+  m.lineProgram = m.meshProgram ? FinishLinking(s.line, error) : 0;
   if (!m.lineProgram || !m.characters.Init(kMeshFragment, error) || !m.sky.Init(error) || !m.ground.Init(error) ||
       !m.shadows.Init(error) || !m.particles.Init(error))
     return false;
@@ -253,11 +273,36 @@ bool Renderer::Init(std::string& error) {
   m.uCameraPosition = glGetUniformLocation(m.meshProgram, "uCameraPosition");
   m.uFogColor = glGetUniformLocation(m.meshProgram, "uFogColor");
   m.uFog = glGetUniformLocation(m.meshProgram, "uFog");
-  m.uScreen = glGetUniformLocation(m.uiProgram, "uScreen");
-  m.uAtlas = glGetUniformLocation(m.uiProgram, "uAtlas");
   m.uLineViewProjection = glGetUniformLocation(m.lineProgram, "uViewProjection");
+  m.worldStarted = true;
   return true;
 }
+
+bool Renderer::Init(std::string& error) {
+  // Every program is handed to the driver first and waited for last: it builds them while the meshes are
+  // made and the font is baked here.
+  Start s;
+  StartInterfaceProgram(s);
+  StartWorldPrograms(s);
+  MakeWorld();
+  return MakeInterface(error) && FinishInterface(s, error) && FinishWorld(s, error);
+}
+
+bool Renderer::StartInterface(std::string& error) {
+  Start s;
+  StartInterfaceProgram(s);
+  return MakeInterface(error) && FinishInterface(s, error);
+}
+
+bool Renderer::StartWorld(std::string& error) {
+  if (_impl->worldStarted) return true;
+  Start s;
+  StartWorldPrograms(s);
+  MakeWorld();
+  return FinishWorld(s, error);
+}
+
+bool Renderer::worldStarted() const { return _impl->worldStarted; }
 
 void Renderer::Shutdown() {
   Impl& m = *_impl;
@@ -282,6 +327,7 @@ void Renderer::Shutdown() {
   m.shadows.Shutdown();
   m.particles.Shutdown();
   m.meshProgram = m.uiProgram = m.lineProgram = 0;
+  m.worldStarted = false;
 }
 
 void Renderer::NewFrame(int width, int height, float dt) {
@@ -291,13 +337,8 @@ void Renderer::NewFrame(int width, int height, float dt) {
   _stats = RenderStats{};
 }
 
-void Renderer::Draw(Runtime& runtime) {
+void Renderer::DrawWorld(Runtime& runtime, const SkyLook& look) {
   Impl& m = *_impl;
-  glViewport(0, 0, m.width, m.height);
-  const SkyLook look = SkyLook::Of(runtime.FindObjectOfType<Sky>());
-  glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
   // Camera: the pose world-anchored UI projects with too, so labels stay on what they mark.
   const CameraPose& pose = CameraProjection::Drawn();
   const Vec3 shake = CameraProjection::shakeOffset() + shakeOffset;
@@ -436,6 +477,17 @@ void Renderer::Draw(Runtime& runtime) {
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(m.lines.size()));
     ++_stats.drawCalls;
   }
+}
+
+void Renderer::Draw(Runtime& runtime) {
+  Impl& m = *_impl;
+  glViewport(0, 0, m.width, m.height);
+  const SkyLook look = SkyLook::Of(runtime.FindObjectOfType<Sky>());
+  glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // Until the world is started (a frontend showing its first frame early), frames show the interface alone.
+  if (m.worldStarted) DrawWorld(runtime, look);
 
   // UI canvases, back to front, then the frontend's overlay.
   m.ui.clear();

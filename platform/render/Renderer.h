@@ -14,6 +14,7 @@
 namespace eng {
 
 class Runtime;
+struct SkyLook;
 
 // Extra screen-space drawing of a frontend (test ads of the ad kits, the pause banner): filled rectangles and
 // text in pixels, bottom-left origin.
@@ -38,8 +39,14 @@ class Renderer {
  public:
   Renderer();
   ~Renderer();
-  // False with a message when the GL context lacks what the renderer needs.
+  // False with a message when the GL context lacks what the renderer needs. Init starts everything. A
+  // frontend in a hurry to show its first frame may instead call StartInterface (the interface's program
+  // and font) before it and StartWorld (the world's programs and meshes) after it: until then frames show
+  // the interface over the clear colour alone.
   bool Init(std::string& error);
+  bool StartInterface(std::string& error);
+  bool StartWorld(std::string& error);
+  bool worldStarted() const;
   void Shutdown();
   void NewFrame(int width, int height, float dt);
   void Draw(Runtime& runtime);
@@ -55,6 +62,14 @@ class Renderer {
 
  private:
   struct Impl;
+  struct Start;
+  void StartInterfaceProgram(Start& s);
+  bool MakeInterface(std::string& error);
+  bool FinishInterface(Start& s, std::string& error);
+  void StartWorldPrograms(Start& s);
+  void MakeWorld();
+  bool FinishWorld(Start& s, std::string& error);
+  void DrawWorld(Runtime& runtime, const SkyLook& look);
   std::unique_ptr<Impl> _impl;
   RenderStats _stats;
 };

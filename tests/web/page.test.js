@@ -176,6 +176,8 @@ test("the web page", { skip: GROUP === "same-level" }, async (t) => {
     await page.waitForTimeout(300);
     shots.start = await shot(page, "start");
     assert.ok(png.colourCount(shots.start.image) >= 6, "the start page is drawn: " + shots.start.file);
+    // The loading page before it is drawn before the world's drawing is started; the world must follow it.
+    assert.ok((await query(page, "status")).meshesDrawn > 0, "the world is drawn behind the start page");
     assert.deepEqual(faults, []);
     const scroll = await page.evaluate(() => [document.scrollingElement.scrollHeight, innerHeight]);
     assert.ok(scroll[0] <= scroll[1], "the page does not scroll");
