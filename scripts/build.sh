@@ -19,7 +19,14 @@ while [ "$#" -gt 0 ]; do
 done
 set -- ${options[@]+"${options[@]}"}
 if [ ! -f "$folder/build.ninja" ]; then
-  cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
+  # A new folder's optimised build carries line tables only (-g1): enough for backtraces, profilers and
+  # sanitizer reports, and a quarter less compile time than full debug information. Pass
+  # -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG" for a folder to debug in.
+  defaults=()
+  if [ "$type" = RelWithDebInfo ] && ! printf '%s\n' "$@" | grep -q '^-DCMAKE_CXX_FLAGS_RELWITHDEBINFO='; then
+    defaults=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+  fi
+  cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE="$type" ${defaults[@]+"${defaults[@]}"} "$@"
 elif [ "$#" -gt 0 ]; then
   # An existing folder takes the options too (unchanged values rebuild nothing).
   cmake "$folder" "$@" >/dev/null

@@ -23,6 +23,7 @@
 #include "platform/adkit/AdKitSim.h"
 #include "platform/app/GameDirector.h"
 #include "platform/app/HeadlessFrontend.h"
+#include "platform/app/PageOptions.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Haptics.h"
 #include "platform/core/Log.h"
@@ -61,6 +62,15 @@ EM_JS(char*, PageQuery, (), {
   var size = lengthBytesUTF8(q) + 1;
   var out = _malloc(size);
   stringToUTF8(q, out, size);
+  return out;
+});
+
+// The page's origin ("https://game.example"; "null" for a page opened from a file).
+EM_JS(char*, PageOrigin, (), {
+  var o = (self.location && self.location.origin) ? self.location.origin : "null";
+  var size = lengthBytesUTF8(o) + 1;
+  var out = _malloc(size);
+  stringToUTF8(o, out, size);
   return out;
 });
 
@@ -118,23 +128,6 @@ EM_JS(int, AskText, (const char* question, const char* initial, char* out, int s
 EM_JS(void, PageVibrate, (int milliseconds), {
   if (self.navigator && navigator.vibrate) navigator.vibrate(milliseconds);
 });
-
-std::string PercentDecode(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-               std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-      out += static_cast<char>(std::strtol(std::string(s.substr(i + 1, 2)).c_str(), nullptr, 16));
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 struct WebApp {
   Options options;
@@ -555,51 +548,6 @@ nlohmann::json TextsJson(const WebApp& a) {
 
 }  // namespace
 
-bool ParseQueryOptions(const std::string& query, Options& out, std::string& error) {
-  static const char* const kFlags[] = {"headless", "autoplay", "offline"};
-  static const char* const kValues[] = {"seed", "levels", "frames", "dt", "scene", "remote-config", "road"};
-  std::vector<std::string> args{"throng"};
-  size_t at = 0;
-  while (at <= query.size()) {
-    size_t end = query.find('&', at);
-    if (end == std::string::npos) end = query.size();
-    const std::string_view part(query.data() + at, end - at);
-    at = end + 1;
-    if (part.empty()) continue;
-    const size_t eq = part.find('=');
-    const std::string key = PercentDecode(part.substr(0, eq));
-    const std::string value = eq == std::string_view::npos ? "" : PercentDecode(part.substr(eq + 1));
-    bool known = false;
-    for (const char* f : kFlags) {
-      if (key != f) continue;
-      known = true;
-      if (value.empty() || value == "1" || value == "true") args.push_back("--" + key);
-      else if (value != "0" && value != "false")
-        return error = "the page option " + key + " takes 1 or 0, got '" + value + "'", false;
-    }
-    if (key == "road") {
-      uint64_t code = 0;
-      std::string why;
-      known = true;
-      if (!ShortCode::Decode(value, code, why)) {
-        Log::Warning("the page's road code is refused: " + why + "; a new road is played");
-        continue;
-      }
-    }
-    for (const char* v : kValues) {
-      if (key != v) continue;
-      known = true;
-      args.push_back("--" + key);
-      args.push_back(value);
-    }
-    // Links often carry parameters of their own; they are not the game's.
-    if (!known) Log::Warning("page option '" + key + "' is not the game's; ignored");
-  }
-  std::vector<char*> argv;
-  for (std::string& s : args) argv.push_back(s.data());
-  return ParseOptions(static_cast<int>(argv.size()), argv.data(), out, error);
-}
-
 int RunWebPage() {
   // The console sink writes to stderr, which the page shows as errors; lines go out at their own level.
   Log::SetConsoleEnabled(false);
@@ -610,8 +558,9 @@ int RunWebPage() {
   App() = std::make_unique<WebApp>();
   WebApp& a = *App();
   std::unique_ptr<char, decltype(&std::free)> query(PageQuery(), &std::free);
+  std::unique_ptr<char, decltype(&std::free)> origin(PageOrigin(), &std::free);
   std::string error;
-  if (!ParseQueryOptions(query ? query.get() : "", a.options, error)) {
+  if (!ParseQueryOptions(query ? query.get() : "", origin ? origin.get() : "null", a.options, error)) {
     Fail(error);
     return 1;
   }

@@ -9,8 +9,5 @@ namespace eng {
 
 // Reads the page's query options, starts the game and returns; the browser runs every frame after that.
 int RunWebPage();
-// The page's query (?seed=7&levels=1&autoplay=1&headless=1) as command-line options, checked by the same
-// rules: "key=value" is "--key value", and a flag is "--key" when its value is empty, "1" or "true".
-bool ParseQueryOptions(const std::string& query, Options& out, std::string& error);
 
 }  // namespace eng

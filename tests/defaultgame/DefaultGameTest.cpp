@@ -151,7 +151,9 @@ TEST(DefaultGame, TheSameSeedPlaysTheSameLevelsLineForLine) {
 // The templates' categories and masks only leave out pairs that no component acts on: the levels play the
 // same with every pair built.
 TEST(DefaultGame, ContactFilteringChangesNoLevel) {
-  for (const auto& [seed, autoplay] : {std::pair<uint64_t, bool>{4, true}, {9, true}, {2, false}}) {
+  for (const auto& run : {std::pair<uint64_t, bool>{4, true}, {9, true}, {2, false}}) {
+    const uint64_t seed = run.first;
+    const bool autoplay = run.second;
     SCOPED_TRACE("seed " + std::to_string(seed));
     size_t pairs[2] = {0, 0};  // the most contact pairs at once, unfiltered and filtered
     auto lines = [&](bool filtered) {
