@@ -42,7 +42,8 @@ bool Font::Load(const std::vector<std::string>& candidates, std::string& error) 
   _chars.assign(sizeof(stbtt_bakedchar) * 96, 0);
   const int rows = stbtt_BakeFontBitmap(ttf.data(), 0, kBakeSize, _atlas.data(), kAtlasSize, kAtlasSize, 32, 96,
                                         reinterpret_cast<stbtt_bakedchar*>(_chars.data()));
-  if (rows == 0) {
+  // A negative count says only that many glyphs fitted; the last rows hold the white corner below.
+  if (rows <= 0 || rows > kAtlasSize - 3) {
     error = "the font did not fit its atlas";
     return false;
   }
