@@ -52,6 +52,7 @@ void ContactWorld::Clear() {
   _bounds.clear();
   _categories.clear();
   _masks.clear();
+  _reads.clear();
   _freeSlots.clear();
   _leftSlots.clear();
   _liveColliders = 0;
@@ -257,14 +258,29 @@ void ContactWorld::UpdateShapes() {
   _ids.clear();
   _changedIds.clear();
   _changedInvalid.clear();
+  // First only what is read from the colliders and their transforms, in a short loop whose iterations do
+  // not wait on each other, so that their cache misses overlap; then the rest, mostly from the world's own
+  // arrays.
+  _reads.resize(_colliders.size());
   for (uint32_t slot = 0; slot < _colliders.size(); ++slot) {
     Prefetch(slot);
     const Collider* collider = _colliders[slot];
     if (!collider) continue;
     const Collider& c = *collider;
     const Transform& t = *_transforms[slot];
+    Read& read = _reads[slot];
+    read.key = ShapeKey{t.position(), t.rotation(), t.lossyScale(), c.center, c.shapeFields()};
+    read.isTrigger = c.isTrigger;
+    read.category = filterContacts ? uint32_t(c.category) : ~0u;
+    read.mask = filterContacts ? uint32_t(c.mask) : ~0u;
+  }
+  for (uint32_t slot = 0; slot < _colliders.size(); ++slot) {
+    const Collider* collider = _colliders[slot];
+    if (!collider) continue;
+    const Collider& c = *collider;
     SlotState& st = _states[slot];
-    const ShapeKey key{t.position(), t.rotation(), t.lossyScale(), c.center, c.shapeFields()};
+    const Read& read = _reads[slot];
+    const ShapeKey& key = read.key;
     const bool wasValid = st.fresh || st.valid;
     bool same;
     ShapeKey& stored = _keys[slot];
@@ -279,9 +295,9 @@ void ContactWorld::UpdateShapes() {
       st.valid = current.IsFinite();
       same = st.hasLast && st.valid && st.lastValid && current == Last(slot);
     }
-    const bool trigger = c.isTrigger;
-    const uint32_t category = filterContacts ? uint32_t(c.category) : ~0u;
-    const uint32_t mask = filterContacts ? uint32_t(c.mask) : ~0u;
+    const bool trigger = read.isTrigger;
+    const uint32_t category = read.category;
+    const uint32_t mask = read.mask;
     // A collider swept at the last step is tested again even when it stopped: its pairs came from the path.
     const bool changed = st.fresh || !same || st.sweptLast || trigger != st.isTrigger ||
                          category != _categories[slot] || mask != _masks[slot];

@@ -65,6 +65,12 @@ class ContactWorld final : public PhysicsWorld {
     bool sweptLast = false;  // the last step tested the path, not only the pose
     bool swept = false;
   };
+  // What a step reads of a collider and its transform, gathered in a pass of its own.
+  struct Read {
+    ShapeKey key;
+    uint32_t category = 0, mask = 0;
+    bool isTrigger = false;
+  };
   struct Begin {
     uint32_t first, second;  // slots, lower creation serial first
     uint32_t firstGeneration, secondGeneration;
@@ -107,6 +113,7 @@ class ContactWorld final : public PhysicsWorld {
   // Working sets of a step, kept between steps so that a steady scene does not allocate.
   std::vector<uint32_t> _ids;  // live slots in slot order
   std::vector<uint32_t> _changedIds;
+  std::vector<Read> _reads;               // by slot
   std::vector<uint32_t> _changedInvalid;  // changed slots whose shape is not finite (not in the grid)
   std::vector<uint8_t> _changed;          // by slot
   std::vector<Aabb> _bounds;              // by slot: swept bounds for swept colliders
