@@ -259,8 +259,9 @@ void ContactWorld::UpdateShapes() {
   _changedIds.clear();
   _changedInvalid.clear();
   // First only what is read from the colliders and their transforms, in a short loop whose iterations do
-  // not wait on each other, so that their cache misses overlap; then the rest, mostly from the world's own
-  // arrays.
+  // not wait on each other, so that their cache misses overlap: the shape's inputs (kept in place of the
+  // old ones when they changed), the trigger flag and the filtering fields. Then the rest, mostly from the
+  // world's own arrays.
   _reads.resize(_colliders.size());
   for (uint32_t slot = 0; slot < _colliders.size(); ++slot) {
     Prefetch(slot);
@@ -269,10 +270,13 @@ void ContactWorld::UpdateShapes() {
     const Collider& c = *collider;
     const Transform& t = *_transforms[slot];
     Read& read = _reads[slot];
-    read.key = ShapeKey{t.position(), t.rotation(), t.lossyScale(), c.center, c.shapeFields()};
     read.isTrigger = c.isTrigger;
     read.category = filterContacts ? uint32_t(c.category) : ~0u;
     read.mask = filterContacts ? uint32_t(c.mask) : ~0u;
+    const ShapeKey key{t.position(), t.rotation(), t.lossyScale(), c.center, c.shapeFields()};
+    ShapeKey& stored = _keys[slot];
+    read.keyChanged = !_states[slot].hasKey || !SameBits(&key, &stored, sizeof key / 4);
+    if (read.keyChanged) stored = key;
   }
   for (uint32_t slot = 0; slot < _colliders.size(); ++slot) {
     const Collider* collider = _colliders[slot];
@@ -280,17 +284,15 @@ void ContactWorld::UpdateShapes() {
     const Collider& c = *collider;
     SlotState& st = _states[slot];
     const Read& read = _reads[slot];
-    const ShapeKey& key = read.key;
     const bool wasValid = st.fresh || st.valid;
     bool same;
-    ShapeKey& stored = _keys[slot];
-    if (st.hasKey && SameBits(&key, &stored, sizeof key / 4)) {
+    if (!read.keyChanged) {
       // Nothing it is made of changed: `current` still holds the shape of the last step.
       same = st.hasLast && st.valid;
     } else {
+      const ShapeKey& key = _keys[slot];
       WorldShape& current = NextCurrent(slot);
       current = c.MakeWorldShape(key.position, key.rotation, key.scale);
-      stored = key;
       st.hasKey = true;
       st.valid = current.IsFinite();
       same = st.hasLast && st.valid && st.lastValid && current == Last(slot);

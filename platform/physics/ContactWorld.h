@@ -65,11 +65,11 @@ class ContactWorld final : public PhysicsWorld {
     bool sweptLast = false;  // the last step tested the path, not only the pose
     bool swept = false;
   };
-  // What a step reads of a collider and its transform, gathered in a pass of its own.
+  // What the first pass of a step read of a collider, for the second.
   struct Read {
-    ShapeKey key;
     uint32_t category = 0, mask = 0;
     bool isTrigger = false;
+    bool keyChanged = false;  // the shape's inputs differ from the last step's (or are new)
   };
   struct Begin {
     uint32_t first, second;  // slots, lower creation serial first
