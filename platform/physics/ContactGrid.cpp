@@ -19,6 +19,13 @@ bool Meet(const std::vector<uint32_t>& categories, const std::vector<uint32_t>& 
   return ((categories[a] & masks[b]) | (categories[b] & masks[a])) != 0;
 }
 
+// Six ints compared in place; std::equal on such short runs becomes a call to memcmp.
+template <class R>
+bool SameCells(const R& a, const R& b) {
+  return a.lo[0] == b.lo[0] && a.lo[1] == b.lo[1] && a.lo[2] == b.lo[2] && a.hi[0] == b.hi[0] && a.hi[1] == b.hi[1] &&
+         a.hi[2] == b.hi[2];
+}
+
 template <class Fn>
 void ForEachCell(const int32_t lo[3], const int32_t hi[3], Fn&& fn) {
   for (int32_t x = lo[0]; x <= hi[0]; ++x)
@@ -80,8 +87,7 @@ void ContactGrid::Place(uint32_t slot, const Aabb& bounds, uint32_t group, bool 
   next.listed = listed;
   Range& current = _ranges[slot];
   if (current.placed && current.oversized == next.oversized && current.group == next.group &&
-      current.listed == next.listed && std::equal(current.lo, current.lo + 3, next.lo) &&
-      std::equal(current.hi, current.hi + 3, next.hi))
+      current.listed == next.listed && SameCells(current, next))
     return;
   if (current.placed) Remove(slot);
   current = next;

@@ -17,9 +17,9 @@ uint32_t High(uint64_t key) { return uint32_t(key & 0xffffffffu); }
 
 // A step walks every collider's and body's component and transform, scattered over the heap; in a crowd of
 // thousands that walk waits on memory unless they are asked for some items ahead. A collider or a body is
-// a little over 100 bytes, which may straddle three cache lines; the pose sits past the start of the
-// transform.
-constexpr size_t kAhead = 12;
+// a little over 100 bytes, which may straddle three cache lines; a transform's parent link and local pose
+// run from its start to its scale.
+constexpr size_t kAhead = 40;
 void FetchComponent(const void* component) {
   const char* at = static_cast<const char*>(component);
   __builtin_prefetch(at);
@@ -27,19 +27,32 @@ void FetchComponent(const void* component) {
   __builtin_prefetch(at + 120);
 }
 void FetchPose(const Transform* t) {
-  __builtin_prefetch(&t->localPosition());
-  __builtin_prefetch(&t->localScale());
+  __builtin_prefetch(t);
+  __builtin_prefetch(&t->localScale() + 1);
 }
 }  // namespace
 
 ContactWorld::~ContactWorld() { Clear(); }
 
 void ContactWorld::Clear() {
-  for (Record& r : _records)
-    if (r.collider) r.collider->_slot = -1;
+  for (Collider* c : _colliders)
+    if (c) c->_slot = -1;
   for (Rigidbody* b : _bodies)
     if (b) b->_slot = -1;
-  _records.clear();
+  _colliders.clear();
+  _transforms.clear();
+  _carriers.clear();
+  _states.clear();
+  _keys.clear();
+  _shapes.clear();
+  _serials.clear();
+  _generations.clear();
+  _needStart.clear();
+  _changed.clear();
+  _bounds.clear();
+  _categories.clear();
+  _masks.clear();
+  _reads.clear();
   _freeSlots.clear();
   _leftSlots.clear();
   _liveColliders = 0;
@@ -64,18 +77,30 @@ void ContactWorld::AddCollider(Collider& collider) {
     slot = _freeSlots.back();
     _freeSlots.pop_back();
   } else {
-    slot = uint32_t(_records.size());
-    _records.emplace_back();
+    slot = uint32_t(_colliders.size());
+    const size_t n = size_t(slot) + 1;
+    _colliders.resize(n);
+    _transforms.resize(n);
+    _carriers.resize(n);
+    _states.resize(n);
+    _keys.resize(n);
+    _shapes.resize(2 * n);
+    _serials.resize(n);
+    _generations.resize(n);
+    _changed.resize(n);
+    _bounds.resize(n);
+    _categories.resize(n);
+    _masks.resize(n);
   }
-  Record& r = _records[slot];
-  const uint32_t generation = r.generation;
-  r = Record{};
-  r.generation = generation;
-  r.collider = &collider;
-  r.transform = &collider.transform();
-  r.serial = collider.creationSerial();
-  r.body = FindBody(collider);
-  r.isTrigger = collider.isTrigger;
+  _colliders[slot] = &collider;
+  _transforms[slot] = &collider.transform();
+  _carriers[slot] = FindBody(collider);
+  _states[slot] = SlotState{};
+  _states[slot].isTrigger = collider.isTrigger;
+  _serials[slot] = collider.creationSerial();
+  _categories[slot] = _masks[slot] = 0;
+  _changed[slot] = 0;
+  if (_carriers[slot]) _needStart.push_back(slot);
   collider._slot = int32_t(slot);
   ++_liveColliders;
 }
@@ -83,34 +108,34 @@ void ContactWorld::AddCollider(Collider& collider) {
 void ContactWorld::RemoveCollider(Collider& collider) {
   const int32_t slot = collider._slot;
   collider._slot = -1;
-  if (slot < 0 || size_t(slot) >= _records.size() || _records[size_t(slot)].collider != &collider) return;
+  if (slot < 0 || size_t(slot) >= _colliders.size() || _colliders[size_t(slot)] != &collider) return;
   // Its pairs stay until the next step drops them; the slot is not reused before then, so re-enabling now
   // takes a new slot and begins new contacts.
   _grid.Remove(uint32_t(slot));
-  Record& r = _records[size_t(slot)];
-  r.collider = nullptr;
-  r.transform = nullptr;
-  r.body = nullptr;
-  ++r.generation;
+  _colliders[size_t(slot)] = nullptr;
+  _transforms[size_t(slot)] = nullptr;
+  _carriers[size_t(slot)] = nullptr;
+  ++_generations[size_t(slot)];
   _leftSlots.push_back(uint32_t(slot));
   --_liveColliders;
 }
 
 size_t ContactWorld::contactCount() const {
   size_t n = 0;
-  for (uint64_t key : _pairs) n += (_records[Low(key)].collider && _records[High(key)].collider) ? 1 : 0;
+  for (uint64_t key : _pairs) n += (_colliders[Low(key)] && _colliders[High(key)]) ? 1 : 0;
   return n;
 }
 
 void ContactWorld::ResolveBodiesUnder(SceneObject& object) {
   for (Collider* c : object.GetComponentsInChildren<Collider>(true)) {
     if (c->_slot < 0) continue;
-    Record& r = _records[size_t(c->_slot)];
+    const uint32_t slot = uint32_t(c->_slot);
     Rigidbody* body = FindBody(*c);
-    if (body == r.body) continue;
-    r.body = body;
-    r.hasLast = false;  // no path to sweep across a change of body
-    r.fresh = true;
+    if (body == _carriers[slot]) continue;
+    _carriers[slot] = body;
+    _states[slot].hasLast = false;  // no path to sweep across a change of body
+    _states[slot].fresh = true;
+    if (body) _needStart.push_back(slot);
   }
 }
 
@@ -152,12 +177,34 @@ bool ContactWorld::AreTouching(const Collider& a, const Collider& b) const {
 // A collider carried by a body and new to the world is swept from where it stood when the step began, so a
 // body fired this frame is tested along its first move too.
 void ContactWorld::CaptureStartPoses() {
-  for (Record& r : _records) {
-    if (!r.collider || !r.body || r.hasLast) continue;
-    r.last = r.collider->ComputeWorldShape();
-    r.lastValid = r.last.IsFinite();
-    r.hasLast = true;
+  // Only slots that got a body without a start pose are listed; a slot may be listed twice or have been
+  // handed to another collider since, so each is checked as it stands now.
+  for (uint32_t slot : _needStart) {
+    SlotState& st = _states[slot];
+    if (!_colliders[slot] || !_carriers[slot] || st.hasLast) continue;
+    st.last = st.current ^ 1;
+    WorldShape& last = _shapes[2 * size_t(slot) + st.last];
+    last = _colliders[slot]->ComputeWorldShape();
+    st.lastValid = last.IsFinite();
+    st.hasLast = true;
   }
+  _needStart.clear();
+}
+
+WorldShape& ContactWorld::NextCurrent(uint32_t slot) {
+  SlotState& st = _states[slot];
+  st.current = st.last ^ 1;
+  return _shapes[2 * size_t(slot) + st.current];
+}
+
+// After a step `last` is what `current` was.
+void ContactWorld::CatchUp(uint32_t slot) {
+  SlotState& st = _states[slot];
+  st.last = st.current;
+  st.lastValid = st.valid;
+  st.hasLast = true;
+  st.fresh = false;
+  st.sweptLast = st.swept;
 }
 
 void ContactWorld::Integrate(float dt) {
@@ -183,62 +230,95 @@ void ContactWorld::Integrate(float dt) {
 }
 
 void ContactWorld::Prefetch(uint32_t slot) const {
-  if (slot + kAhead >= _records.size()) return;
-  const Record& ahead = _records[slot + kAhead];
-  if (!ahead.collider) return;
-  FetchComponent(ahead.collider);
-  FetchPose(ahead.transform);
+  if (slot + kAhead >= _colliders.size()) return;
+  const Collider* ahead = _colliders[slot + kAhead];
+  if (!ahead) return;
+  FetchComponent(ahead);
+  FetchPose(_transforms[slot + kAhead]);
 }
 
+namespace {
+// Bitwise, as the floats went in: -0 against 0, or a NaN, counts as a change, never as the same.
+bool SameBits(const void* a, const void* b, size_t words) {
+  const auto* pa = static_cast<const unsigned char*>(a);
+  const auto* pb = static_cast<const unsigned char*>(b);
+  uint32_t diff = 0;
+  for (size_t i = 0; i < words; ++i) {
+    uint32_t x, y;
+    std::memcpy(&x, pa + 4 * i, sizeof x);
+    std::memcpy(&y, pb + 4 * i, sizeof y);
+    diff |= x ^ y;
+  }
+  return diff == 0;
+}
+}  // namespace
+
 void ContactWorld::UpdateShapes() {
-  static_assert(sizeof(ShapeKey) == 19 * sizeof(float), "ShapeKey is compared bytewise: no padding");
+  static_assert(sizeof(ShapeKey) == 19 * sizeof(float), "ShapeKey is compared bitwise: no padding");
   _ids.clear();
   _changedIds.clear();
-  if (_changed.size() < _records.size()) {
-    _changed.resize(_records.size());
-    _bounds.resize(_records.size());
-    _categories.resize(_records.size());
-    _masks.resize(_records.size());
-  }
-  for (uint32_t slot = 0; slot < _records.size(); ++slot) {
+  _changedInvalid.clear();
+  // First only what is read from the colliders and their transforms, in a short loop whose iterations do
+  // not wait on each other, so that their cache misses overlap: the shape's inputs (kept in place of the
+  // old ones when they changed), the trigger flag and the filtering fields. Then the rest, mostly from the
+  // world's own arrays.
+  _reads.resize(_colliders.size());
+  for (uint32_t slot = 0; slot < _colliders.size(); ++slot) {
     Prefetch(slot);
-    Record& r = _records[slot];
-    if (!r.collider) continue;
-    const Collider& c = *r.collider;
-    const Transform& t = *r.transform;
+    const Collider* collider = _colliders[slot];
+    if (!collider) continue;
+    const Collider& c = *collider;
+    const Transform& t = *_transforms[slot];
+    Read& read = _reads[slot];
+    read.isTrigger = c.isTrigger;
+    read.category = filterContacts ? uint32_t(c.category) : ~0u;
+    read.mask = filterContacts ? uint32_t(c.mask) : ~0u;
     const ShapeKey key{t.position(), t.rotation(), t.lossyScale(), c.center, c.shapeFields()};
-    const bool wasValid = r.fresh || r.valid;
+    ShapeKey& stored = _keys[slot];
+    read.keyChanged = !_states[slot].hasKey || !SameBits(&key, &stored, sizeof key / 4);
+    if (read.keyChanged) stored = key;
+  }
+  for (uint32_t slot = 0; slot < _colliders.size(); ++slot) {
+    const Collider* collider = _colliders[slot];
+    if (!collider) continue;
+    const Collider& c = *collider;
+    SlotState& st = _states[slot];
+    const Read& read = _reads[slot];
+    const bool wasValid = st.fresh || st.valid;
     bool same;
-    if (r.hasKey && std::memcmp(&key, &r.key, sizeof key) == 0) {
+    if (!read.keyChanged) {
       // Nothing it is made of changed: `current` still holds the shape of the last step.
-      same = r.hasLast && r.valid;
+      same = st.hasLast && st.valid;
     } else {
-      r.current = c.MakeWorldShape(key.position, key.rotation, key.scale);
-      r.key = key;
-      r.hasKey = true;
-      r.valid = r.current.IsFinite();
-      same = r.hasLast && r.valid && r.lastValid && r.current == r.last;
+      const ShapeKey& key = _keys[slot];
+      WorldShape& current = NextCurrent(slot);
+      current = c.MakeWorldShape(key.position, key.rotation, key.scale);
+      st.hasKey = true;
+      st.valid = current.IsFinite();
+      same = st.hasLast && st.valid && st.lastValid && current == Last(slot);
     }
-    const bool trigger = c.isTrigger;
-    const uint32_t category = filterContacts ? uint32_t(c.category) : ~0u;
-    const uint32_t mask = filterContacts ? uint32_t(c.mask) : ~0u;
+    const bool trigger = read.isTrigger;
+    const uint32_t category = read.category;
+    const uint32_t mask = read.mask;
     // A collider swept at the last step is tested again even when it stopped: its pairs came from the path.
-    _changed[slot] =
-        r.fresh || !same || r.sweptLast || trigger != r.isTrigger || category != r.category || mask != r.mask;
-    r.isTrigger = trigger;
-    r.category = _categories[slot] = category;
-    r.mask = _masks[slot] = mask;
-    r.swept = r.body && r.hasLast && r.valid && r.lastValid && !same;
-    if (!r.valid) {
+    const bool changed = st.fresh || !same || st.sweptLast || trigger != st.isTrigger ||
+                         category != _categories[slot] || mask != _masks[slot];
+    _changed[slot] = changed;
+    st.isTrigger = trigger;
+    _categories[slot] = category;
+    _masks[slot] = mask;
+    st.swept = _carriers[slot] && st.hasLast && st.valid && st.lastValid && !same;
+    if (!st.valid) {
       _grid.Remove(slot);
+      if (changed) _changedInvalid.push_back(slot);
       if (wasValid)
         Log::Warning("collider on '" + c.gameObject().Path() +
                      "' has a non-finite pose or size; it takes no part in contacts until that is fixed");
       continue;
     }
-    if (_changed[slot]) {
-      Aabb box = r.current.Bounds();
-      if (r.swept) box = box.Union(r.last.Bounds());
+    if (changed) {
+      Aabb box = Current(slot).Bounds();
+      if (st.swept) box = box.Union(Last(slot).Bounds());
       _bounds[slot] = box.Grown(kContactTolerance * 0.5f);
       _changedIds.push_back(slot);
     }
@@ -313,15 +393,14 @@ void ContactWorld::ChooseUnlistedGroups() {
 }
 
 bool ContactWorld::PairTouches(uint32_t a, uint32_t b) const {
-  const Record& ra = _records[a];
-  const Record& rb = _records[b];
-  if (!ra.swept && !rb.swept) return Overlaps(ra.current, rb.current);
-  if (!rb.swept) return SweptOverlaps(ra.last, ra.current, rb.current);
-  if (!ra.swept) return SweptOverlaps(rb.last, rb.current, ra.current);
+  const bool sweptA = _states[a].swept, sweptB = _states[b].swept;
+  if (!sweptA && !sweptB) return Overlaps(Current(a), Current(b));
+  if (!sweptB) return SweptOverlaps(Last(a), Current(a), Current(b));
+  if (!sweptA) return SweptOverlaps(Last(b), Current(b), Current(a));
   // Both moved: A's path as seen from B, plus where they ended up.
-  if (Overlaps(ra.current, rb.current)) return true;
-  const Vec3 moveB = rb.current.Centre() - rb.last.Centre();
-  return SweptOverlaps(ra.last, ra.current.Translated(-moveB), rb.last);
+  if (Overlaps(Current(a), Current(b))) return true;
+  const Vec3 moveB = Current(b).Centre() - Last(b).Centre();
+  return SweptOverlaps(Last(a), Current(a).Translated(-moveB), Last(b));
 }
 
 void ContactWorld::Step(float fixedDeltaTime) {
@@ -340,7 +419,7 @@ void ContactWorld::Step(float fixedDeltaTime) {
   _found.clear();
   for (uint64_t key : _candidates) {
     const uint32_t a = Low(key), b = High(key);
-    if (!_records[a].isTrigger && !_records[b].isTrigger) continue;  // solid against solid: nothing to report
+    if (!_states[a].isTrigger && !_states[b].isTrigger) continue;  // solid against solid: nothing to report
     if (PairTouches(a, b)) _found.push_back(key);
   }
   std::sort(_found.begin(), _found.end());
@@ -351,15 +430,15 @@ void ContactWorld::Step(float fixedDeltaTime) {
     while (j < _pairs.size() && _pairs[j] < _found[i]) ++j;
     if (j < _pairs.size() && _pairs[j] == _found[i]) continue;
     uint32_t first = Low(_found[i]), second = High(_found[i]);
-    if (_records[second].serial < _records[first].serial) std::swap(first, second);
-    _begins.push_back(Begin{first, second, _records[first].generation, _records[second].generation,
-                            _records[first].serial, _records[second].serial});
+    if (_serials[second] < _serials[first]) std::swap(first, second);
+    _begins.push_back(
+        Begin{first, second, _generations[first], _generations[second], _serials[first], _serials[second]});
   }
   // The new pair set: untouched pairs of unchanged colliders still in the world, and everything found.
   _merged.clear();
   size_t f = 0;
   for (uint64_t key : _pairs) {
-    if (!_records[Low(key)].collider || !_records[High(key)].collider) continue;
+    if (!_colliders[Low(key)] || !_colliders[High(key)]) continue;
     if (_changed[Low(key)] || _changed[High(key)]) continue;
     while (f < _found.size() && _found[f] < key) _merged.push_back(_found[f++]);
     _merged.push_back(key);
@@ -370,16 +449,10 @@ void ContactWorld::Step(float fixedDeltaTime) {
   _freeSlots.insert(_freeSlots.end(), _leftSlots.begin(), _leftSlots.end());
   _leftSlots.clear();
 
-  // Unchanged colliders already have last == current.
-  for (uint32_t slot = 0; slot < _records.size(); ++slot) {
-    Record& r = _records[slot];
-    if (!r.collider || !_changed[slot]) continue;
-    r.last = r.current;
-    r.lastValid = r.valid;
-    r.hasLast = true;
-    r.fresh = false;
-    r.sweptLast = r.swept;
-  }
+  // Unchanged colliders already have last == current. A callback cannot have run since the slots were
+  // listed, so every listed slot still holds its collider.
+  for (uint32_t slot : _changedIds) CatchUp(slot);
+  for (uint32_t slot : _changedInvalid) CatchUp(slot);
 
   std::sort(_begins.begin(), _begins.end(), [](const Begin& x, const Begin& y) {
     return x.firstSerial != y.firstSerial ? x.firstSerial < y.firstSerial : x.secondSerial < y.secondSerial;
@@ -396,12 +469,12 @@ void ContactWorld::Deliver() {
   // it is when its turn comes, by slot and generation, and objects are held by handles only.
   for (size_t i = 0; i < _begins.size(); ++i) {
     const Begin g = _begins[i];
-    const Record& ra = _records[g.first];
-    const Record& rb = _records[g.second];
-    if (!ra.collider || ra.generation != g.firstGeneration || !rb.collider || rb.generation != g.secondGeneration)
+    Collider* ca = _colliders[g.first];
+    Collider* cb = _colliders[g.second];
+    if (!ca || _generations[g.first] != g.firstGeneration || !cb || _generations[g.second] != g.secondGeneration)
       continue;  // one side left the world since the contact was found
-    Ref<Collider> a(ra.collider);
-    Ref<Collider> b(rb.collider);
+    Ref<Collider> a(ca);
+    Ref<Collider> b(cb);
     DeliverSide(*a, *b);
     if (a && b) DeliverSide(*b, *a);
   }

@@ -50,18 +50,13 @@ class ContactWorld final : public PhysicsWorld {
     Vec3 center{0.0f};
     Collider::ShapeFields fields;
   };
-  struct Record {
-    Collider* collider = nullptr;          // null while the slot is free
-    const Transform* transform = nullptr;  // the collider's, kept here so it can be fetched ahead
-    Rigidbody* body = nullptr;             // what moves it, if anything
-    WorldShape last;                       // the shape used at the last step
-    WorldShape current;
-    ShapeKey key;  // the inputs of `current`
-    uint64_t serial = 0;
-    uint32_t generation = 0;  // bumped when the slot is freed, so stale begins are recognised
+  // Per collider, by slot. What a step reads and writes for every collider lives in arrays of the world's
+  // own, walked in slot order, so that only the collider's fields and its transform are fetched from the
+  // objects themselves (ahead of use, from the dense pointer arrays).
+  struct SlotState {
+    uint8_t current = 0;  // which of the slot's two shapes is `current`
+    uint8_t last = 0;     // and which is `last` (the same one once a step has caught up with it)
     bool isTrigger = false;
-    uint32_t category = 0;  // as used at the last step (every bit when filtering is off)
-    uint32_t mask = 0;
     bool fresh = true;  // new in the world (or moved to another body): test everything again
     bool hasKey = false;
     bool hasLast = false;    // `last` is a pose of this collider in this world
@@ -69,6 +64,12 @@ class ContactWorld final : public PhysicsWorld {
     bool valid = false;      // `current` is finite
     bool sweptLast = false;  // the last step tested the path, not only the pose
     bool swept = false;
+  };
+  // What the first pass of a step read of a collider, for the second.
+  struct Read {
+    uint32_t category = 0, mask = 0;
+    bool isTrigger = false;
+    bool keyChanged = false;  // the shape's inputs differ from the last step's (or are new)
   };
   struct Begin {
     uint32_t first, second;  // slots, lower creation serial first
@@ -83,12 +84,25 @@ class ContactWorld final : public PhysicsWorld {
   void UpdateGrid();
   void ChooseUnlistedGroups();
   bool PairTouches(uint32_t a, uint32_t b) const;
+  const WorldShape& Current(uint32_t slot) const { return _shapes[2 * size_t(slot) + _states[slot].current]; }
+  const WorldShape& Last(uint32_t slot) const { return _shapes[2 * size_t(slot) + _states[slot].last]; }
+  // Where a new current shape goes: never over `last`, which the step still sweeps from.
+  WorldShape& NextCurrent(uint32_t slot);
+  void CatchUp(uint32_t slot);
   void Deliver();
   void DeliverSide(Collider& self, Collider& other);
   Rigidbody* FindBody(const Collider& collider) const;
   void ResolveBodiesUnder(SceneObject& object);
 
-  std::vector<Record> _records;
+  std::vector<Collider*> _colliders;          // null while the slot is free
+  std::vector<const Transform*> _transforms;  // the collider's
+  std::vector<Rigidbody*> _carriers;          // the body that moves it, if anything
+  std::vector<SlotState> _states;
+  std::vector<ShapeKey> _keys;      // the inputs of the current shape
+  std::vector<WorldShape> _shapes;  // two per slot, see SlotState
+  std::vector<uint64_t> _serials;
+  std::vector<uint32_t> _generations;  // bumped when the slot is freed, so stale begins are recognised
+  std::vector<uint32_t> _needStart;    // slots that may want a start pose at the next step
   std::vector<uint32_t> _freeSlots;
   std::vector<uint32_t> _leftSlots;  // left the world since the last step; free once their pairs are gone
   size_t _liveColliders = 0;
@@ -99,11 +113,13 @@ class ContactWorld final : public PhysicsWorld {
   // Working sets of a step, kept between steps so that a steady scene does not allocate.
   std::vector<uint32_t> _ids;  // live slots in slot order
   std::vector<uint32_t> _changedIds;
-  std::vector<uint8_t> _changed;      // by slot
-  std::vector<Aabb> _bounds;          // by slot: swept bounds for swept colliders
-  std::vector<uint32_t> _categories;  // by slot
-  std::vector<uint32_t> _masks;       // by slot
-  std::vector<uint64_t> _pairs;       // touching pairs after the last step, sorted
+  std::vector<Read> _reads;               // by slot
+  std::vector<uint32_t> _changedInvalid;  // changed slots whose shape is not finite (not in the grid)
+  std::vector<uint8_t> _changed;          // by slot
+  std::vector<Aabb> _bounds;              // by slot: swept bounds for swept colliders
+  std::vector<uint32_t> _categories;      // by slot, as used at the last step (every bit when filtering is off)
+  std::vector<uint32_t> _masks;           // by slot
+  std::vector<uint64_t> _pairs;           // touching pairs after the last step, sorted
   std::vector<uint64_t> _candidates;
   std::vector<uint64_t> _found;
   std::vector<uint64_t> _merged;

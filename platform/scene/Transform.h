@@ -84,8 +84,7 @@ class Transform {
   void SetSiblingIndex(int index);
   bool IsChildOf(const Transform& ancestor) const;  // true for itself too
 
-  // UI rectangle.
-  RectData rect;
+  // UI rectangle (`rect` is declared below the pose).
   Vec2 rectSize() const { return rect.sizeDelta; }
   void SetRectSize(const Vec2& size) { rect.sizeDelta = size; }
   void SetRectWidth(float width) { rect.sizeDelta.x = width; }
@@ -95,12 +94,17 @@ class Transform {
   friend class Runtime;
   void DetachChild(Transform* child);
 
-  SceneObject* _owner;
+  // The parent link and the local pose come first, in one run of 56 bytes: the physics step reads them for
+  // every collider and fetches them ahead from the start of the transform to its scale.
   Transform* _parent = nullptr;
-  std::vector<Transform*> _children;
+  SceneObject* _owner;
   Vec3 _localPosition{0.0f};
   Quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 _localScale{1.0f};
+  std::vector<Transform*> _children;
+
+ public:
+  RectData rect;
 };
 
 }  // namespace eng

@@ -327,6 +327,27 @@ TEST_F(ContactTest, ChildCollidersOfABodyAreSweptWithIt) {
   EXPECT_EQ(TakeJournal(), (Lines{"wall<tip", "tip<wall"}));
 }
 
+// A collider that has stood in the world for a while and then gets a body (its own or a parent's) is swept
+// from where it stood when the step began, like one that had the body from the start.
+TEST_F(ContactTest, ABodyGivenToAStandingColliderSweepsItFromWhereItStood) {
+  for (const bool onParent : {false, true}) {
+    SceneObject& wall = Thing("wall", Box({0, 0, 5}, {4, 4, 0.01f}), false);
+    SceneObject& holder = rt.CreateObject("holder");
+    SceneObject& shot = Thing("shot", Sphere({0, 0, 0}, 0.05f), true, onParent ? &holder.transform() : nullptr);
+    frames.Run(3);
+    EXPECT_TRUE(TakeJournal().empty());
+    auto& rb = (onParent ? holder : shot).AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    rb.velocity = {0, 0, 400};  // 8 m per step, from 0 to 8 through the wall at 5
+    frames.Run(1);
+    EXPECT_EQ(TakeJournal(), (Lines{"wall<shot", "shot<wall"})) << (onParent ? "body on the parent" : "own body");
+    EXPECT_GT(shot.transform().position().z, 5.0f);
+    rt.DestroyImmediate(wall);
+    rt.DestroyImmediate(holder);
+    if (!onParent) rt.DestroyImmediate(shot);
+  }
+}
+
 TEST_F(ContactTest, BodiesIntegrateVelocityGravityAndImpulses) {
   SceneObject& o = rt.CreateObject("body");
   auto& rb = o.AddComponent<Rigidbody>();
