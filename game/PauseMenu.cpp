@@ -14,6 +14,7 @@ void PauseMenu::Reflect(eng::TypeBuilder<PauseMenu>& t) {
   t.Field("page", &PauseMenu::page)
       .Field("settings", &PauseMenu::settings)
       .Field("roadEntry", &PauseMenu::roadEntry)
+      .Field("closeOnBack", &PauseMenu::closeOnBack)
       .Op("Pause", &PauseMenu::Pause)
       .Op("Resume", &PauseMenu::Resume)
       .Op("Restart", &PauseMenu::Restart)
@@ -97,6 +98,11 @@ bool PauseMenu::Back() {
     roadEntry->CloseEntry();
     return true;
   }
+  for (const eng::Ref<eng::SceneObject>& panel : closeOnBack)
+    if (panel && panel->activeSelf()) {
+      panel->SetActive(false);
+      return true;
+    }
   if (isPaused()) {
     Resume();
     return true;

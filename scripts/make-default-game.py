@@ -907,7 +907,8 @@ def add_pause_and_settings(canvas):
     quiet(child(canvas, "Start")["children"][-1])
     canvas["children"] += [pause_page, settings_page]
     canvas["components"] += [
-        {"type": "PauseMenu", "page": "Pause", "settings": ".", "roadEntry": "Start"},
+        {"type": "PauseMenu", "page": "Pause", "settings": ".", "roadEntry": "Start",
+         "closeOnBack": ["AdsPanel"]},
         {"type": "SettingsPage", "page": "Settings", "opensOver": ["Start", "Pause"],
          "soundLabel": "Settings/Sound/Label", "musicLabel": "Settings/Music/Label",
          "vibrationLabel": "Settings/Vibration/Label", "steeringLabel": "Settings/Steering",

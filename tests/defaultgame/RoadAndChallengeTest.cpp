@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdsPanelUI.h"
 #include "combat/EnemySpawner.h"
 #include "defaultgame/GameSession.h"
 #include "game/GameManager.h"
@@ -209,7 +210,7 @@ TEST_F(DefaultRoad, TypingOnTheStartPageOpensTheEntryAndReturnPlaysTheCode) {
   EXPECT_FALSE(entry->isOpen());
 }
 
-TEST_F(DefaultRoad, ABackPressClosesTheRoadEntryAndOnlyThenLeavesTheGame) {
+TEST_F(DefaultRoad, ABackPressClosesWhatIsOpenOnTheStartPageAndOnlyThenLeavesTheGame) {
   Load(1);
   auto* entry = rt.FindObjectOfType<RoadCodeEntry>();
   ASSERT_TRUE(entry);
@@ -228,6 +229,20 @@ TEST_F(DefaultRoad, ABackPressClosesTheRoadEntryAndOnlyThenLeavesTheGame) {
   ASSERT_TRUE(entry->isOpen());
   EXPECT_EQ(entry->text(), "C");
   EXPECT_TRUE(GamePause::Ask(GamePause::Request::Back));
+  frames.Run(1);
+  EXPECT_FALSE(entry->isOpen());
+
+  // The designers' ads panel over the start page closes the same way.
+  SceneObject* adsPanel = rt.Find("/Canvas/AdsPanel");
+  ASSERT_TRUE(adsPanel);
+  auto* ads = adsPanel->GetComponent<AdsPanelUI>();
+  ASSERT_TRUE(ads);
+  for (int tap = 0; tap <= ads->countMax; ++tap) ads->Open();  // the quick taps that open it
+  frames.Run(1);
+  ASSERT_TRUE(ads->gameObject().activeSelf());
+  EXPECT_TRUE(GamePause::Ask(GamePause::Request::Back)) << "Escape over the ads panel must not close the game";
+  EXPECT_FALSE(ads->gameObject().activeSelf());
+  EXPECT_EQ(UiManager::instance->pageType, PageType::Start);
   frames.Run(1);
   EXPECT_FALSE(GamePause::Ask(GamePause::Request::Back))
       << "with nothing open on the start page the press is the window's";
