@@ -1,6 +1,7 @@
 #include "game/PauseMenu.h"
 
 #include "game/GameManager.h"
+#include "game/RoadCodeEntry.h"
 #include "game/UiManager.h"
 #include "platform/data/Validation.h"
 #include "platform/scene/GamePause.h"
@@ -12,6 +13,8 @@ static eng::Registration<PauseMenu> registration("PauseMenu");
 void PauseMenu::Reflect(eng::TypeBuilder<PauseMenu>& t) {
   t.Field("page", &PauseMenu::page)
       .Field("settings", &PauseMenu::settings)
+      .Field("roadEntry", &PauseMenu::roadEntry)
+      .Field("closeOnBack", &PauseMenu::closeOnBack)
       .Op("Pause", &PauseMenu::Pause)
       .Op("Resume", &PauseMenu::Resume)
       .Op("Restart", &PauseMenu::Restart)
@@ -90,6 +93,16 @@ bool PauseMenu::Back() {
     settings->Close();
     return true;
   }
+  // A player typing a road code who backs out leaves the entry, not the game.
+  if (roadEntry && roadEntry->isOpen()) {
+    roadEntry->CloseEntry();
+    return true;
+  }
+  for (const eng::Ref<eng::SceneObject>& panel : closeOnBack)
+    if (panel && panel->activeSelf()) {
+      panel->SetActive(false);
+      return true;
+    }
   if (isPaused()) {
     Resume();
     return true;

@@ -105,6 +105,10 @@ void RoadCodeEntry::Update() {
     _text.pop_back();
     changed = true;
   }
-  if (changed) Refresh();
+  if (changed) {
+    // The reason a code was refused was about that code, not the one being typed now.
+    _message = hint;
+    Refresh();
+  }
   if (eng::Input::GetKeyDown(eng::Key::Return)) Submit(_text);
 }

@@ -787,7 +787,9 @@ def road_code_pages(pages):
         label("Road", "ROAD", rect((0, 0.895), (1, 0.895), (0, 0), (0, 44)), 28, "#FFFFFF"),
         small_button("EnterRoad", "ENTER A ROAD CODE", rect((0.5, 0.84), (0.5, 0.84), (0, 0), (330, 56)),
                      [{"target": entry, "component": "RoadCodeEntry", "op": "OpenEntry"}], "#1B2A4A"),
-        {"name": "RoadEntry", "active": False, "rect": rect((0.04, 0.62), (0.96, 0.9)),
+        # Over the title, the level and the entry's own control, wholly: between the road code above and the
+        # level badge below nothing shows half under it, on a phone or a desktop.
+        {"name": "RoadEntry", "active": False, "rect": rect((0.04, 0.595), (0.96, 0.87)),
          "components": [{"type": "Image", "color": "#101A30"}],
          "children": [
              label("Heading", "ROAD CODE", rect((0, 1), (1, 1), (0, -16), (0, 44), (0.5, 1)), 30, "#FFE066"),
@@ -905,7 +907,8 @@ def add_pause_and_settings(canvas):
     quiet(child(canvas, "Start")["children"][-1])
     canvas["children"] += [pause_page, settings_page]
     canvas["components"] += [
-        {"type": "PauseMenu", "page": "Pause", "settings": "."},
+        {"type": "PauseMenu", "page": "Pause", "settings": ".", "roadEntry": "Start",
+         "closeOnBack": ["AdsPanel"]},
         {"type": "SettingsPage", "page": "Settings", "opensOver": ["Start", "Pause"],
          "soundLabel": "Settings/Sound/Label", "musicLabel": "Settings/Music/Label",
          "vibrationLabel": "Settings/Vibration/Label", "steeringLabel": "Settings/Steering",

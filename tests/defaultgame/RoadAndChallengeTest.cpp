@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdsPanelUI.h"
 #include "combat/EnemySpawner.h"
 #include "defaultgame/GameSession.h"
 #include "game/GameManager.h"
@@ -18,6 +19,7 @@
 #include "level/Spawner.h"
 #include "platform/core/Random.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/scene/GamePause.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
 #include "platform/storage/SettingsStore.h"
@@ -190,6 +192,7 @@ TEST_F(DefaultRoad, TypingOnTheStartPageOpensTheEntryAndReturnPlaysTheCode) {
     frames.Run(1);
   }
   EXPECT_EQ(entry->text(), "");
+  EXPECT_EQ(entry->message->text, entry->hint) << "the refusal was about the code before it was changed";
   Input::FeedText(code);
   frames.Run(1);
   EXPECT_EQ(entry->typed->text, code);
@@ -205,6 +208,44 @@ TEST_F(DefaultRoad, TypingOnTheStartPageOpensTheEntryAndReturnPlaysTheCode) {
   Input::FeedText("ABC");
   frames.Run(1);
   EXPECT_FALSE(entry->isOpen());
+}
+
+TEST_F(DefaultRoad, ABackPressClosesWhatIsOpenOnTheStartPageAndOnlyThenLeavesTheGame) {
+  Load(1);
+  auto* entry = rt.FindObjectOfType<RoadCodeEntry>();
+  ASSERT_TRUE(entry);
+  const std::string code = road->code();
+  Input::FeedText("AB");
+  frames.Run(1);
+  ASSERT_TRUE(entry->isOpen());
+  EXPECT_TRUE(GamePause::Ask(GamePause::Request::Back)) << "Escape while typing a code must not close the game";
+  frames.Run(1);
+  EXPECT_FALSE(entry->isOpen());
+  EXPECT_EQ(road->code(), code);
+  EXPECT_EQ(UiManager::instance->pageType, PageType::Start);
+  // Typed again, the entry starts from nothing.
+  Input::FeedText("C");
+  frames.Run(1);
+  ASSERT_TRUE(entry->isOpen());
+  EXPECT_EQ(entry->text(), "C");
+  EXPECT_TRUE(GamePause::Ask(GamePause::Request::Back));
+  frames.Run(1);
+  EXPECT_FALSE(entry->isOpen());
+
+  // The designers' ads panel over the start page closes the same way.
+  SceneObject* adsPanel = rt.Find("/Canvas/AdsPanel");
+  ASSERT_TRUE(adsPanel);
+  auto* ads = adsPanel->GetComponent<AdsPanelUI>();
+  ASSERT_TRUE(ads);
+  for (int tap = 0; tap <= ads->countMax; ++tap) ads->Open();  // the quick taps that open it
+  frames.Run(1);
+  ASSERT_TRUE(ads->gameObject().activeSelf());
+  EXPECT_TRUE(GamePause::Ask(GamePause::Request::Back)) << "Escape over the ads panel must not close the game";
+  EXPECT_FALSE(ads->gameObject().activeSelf());
+  EXPECT_EQ(UiManager::instance->pageType, PageType::Start);
+  frames.Run(1);
+  EXPECT_FALSE(GamePause::Ask(GamePause::Request::Back))
+      << "with nothing open on the start page the press is the window's";
 }
 
 // The same road code gives the same level line whatever the run's own seed, and whichever level it came from.

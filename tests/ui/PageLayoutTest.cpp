@@ -43,6 +43,12 @@ bool Inside(const ScreenRect& r, int width, int height) {
   return r.x >= -kSlack && r.y >= -kSlack && r.x + r.w <= width + kSlack && r.y + r.h <= height + kSlack;
 }
 
+bool Within(const ScreenRect& r, const ScreenRect& outer) {
+  constexpr float kSlack = 0.5f;
+  return r.x >= outer.x - kSlack && r.y >= outer.y - kSlack && r.x + r.w <= outer.x + outer.w + kSlack &&
+         r.y + r.h <= outer.y + outer.h + kSlack;
+}
+
 std::string Describe(const ScreenRect& r) {
   std::ostringstream s;
   s << "(" << r.x << ", " << r.y << ", " << r.w << " x " << r.h << ")";
@@ -84,6 +90,13 @@ class PageLayout : public ::testing::TestWithParam<ScreenSize> {
     }
   }
 
+  // Where a label's glyphs are drawn.
+  ScreenRect GlyphBox(const Text& t) {
+    return UiPainter::Place(_font, t.text, t.fontSize * UiLayout::ScaleOf(t.transform()),
+                            UiPainter::LabelRect(t.gameObject(), UiLayout::RectOf(t.transform())), t.alignment)
+        .box;
+  }
+
   // The faults of what shows now, one a line; empty when the layout is sound.
   std::string Faults(const std::string& what) {
     FillLabels();
@@ -96,16 +109,14 @@ class PageLayout : public ::testing::TestWithParam<ScreenSize> {
     std::vector<Placed> labels;
     for (Text* t : _rt.FindObjectsOfType<Text>()) {
       if (!t->isActiveAndEnabled() || t->text.empty() || t->color.a <= 0.0f) continue;
-      const TextPlacement p =
-          UiPainter::Place(_font, t->text, t->fontSize * UiLayout::ScaleOf(t->transform()),
-                           UiPainter::LabelRect(t->gameObject(), UiLayout::RectOf(t->transform())), t->alignment);
+      const ScreenRect box = GlyphBox(*t);
       const std::string path = t->gameObject().Path();
-      if (!Inside(p.box, w, h)) faults += what + ": '" + path + "' runs off the screen at " + Describe(p.box) + "\n";
+      if (!Inside(box, w, h)) faults += what + ": '" + path + "' runs off the screen at " + Describe(box) + "\n";
       for (const Placed& other : labels)
-        if (Overlap(p.box, other.box))
-          faults += what + ": '" + path + "' " + Describe(p.box) + " overlaps '" + other.path + "' " +
+        if (Overlap(box, other.box))
+          faults += what + ": '" + path + "' " + Describe(box) + " overlaps '" + other.path + "' " +
                     Describe(other.box) + "\n";
-      labels.push_back(Placed{path, p.box});
+      labels.push_back(Placed{path, box});
     }
     std::vector<Component*> controls;
     for (Button* b : _rt.FindObjectsOfType<Button>()) controls.push_back(b);
@@ -191,13 +202,37 @@ TEST_P(PageLayout, TheWinPageKeepsTheMiddleOfTheScreenClearForTheCrowd) {
   for (Text* t : _rt.FindObjectsOfType<Text>()) {
     if (!t->isActiveAndEnabled() || t->text.empty()) continue;
     ++looked;
-    const TextPlacement p =
-        UiPainter::Place(_font, t->text, t->fontSize * UiLayout::ScaleOf(t->transform()),
-                         UiPainter::LabelRect(t->gameObject(), UiLayout::RectOf(t->transform())), t->alignment);
-    if (Overlap(p.box, band)) faults += "'" + t->gameObject().Path() + "' " + Describe(p.box) + "\n";
+    const ScreenRect box = GlyphBox(*t);
+    if (Overlap(box, band)) faults += "'" + t->gameObject().Path() + "' " + Describe(box) + "\n";
   }
   EXPECT_GT(looked, 8);
   EXPECT_EQ(faults, "") << "drawn across the crowd's band " << Describe(band);
+}
+
+// While a road code is typed the entry lies over the start page: what it covers it covers wholly, and nothing
+// of the page shows half under it.
+TEST_P(PageLayout, TheRoadCodeEntryCoversTheStartPageWhollyOrNotAtAll) {
+  Show({"Start"});
+  SceneObject* entry = _rt.Find("/Canvas/Start/RoadEntry");
+  ASSERT_NE(entry, nullptr);
+  entry->SetActive(true);
+  FillLabels();
+  const ScreenRect panel = UiLayout::RectOf(entry->transform());
+  const std::string inside = entry->Path() + "/";
+  std::string faults;
+  int looked = 0;
+  auto check = [&](const Component& c, const ScreenRect& r) {
+    const std::string path = c.gameObject().Path();
+    if (&c.gameObject() == entry || path.rfind(inside, 0) == 0) return;
+    ++looked;
+    if (Overlap(r, panel) && !Within(r, panel)) faults += "'" + path + "' " + Describe(r) + "\n";
+  };
+  for (Image* image : _rt.FindObjectsOfType<Image>())
+    if (image->isActiveAndEnabled()) check(*image, UiLayout::RectOf(image->transform()));
+  for (Text* t : _rt.FindObjectsOfType<Text>())
+    if (t->isActiveAndEnabled() && !t->text.empty()) check(*t, GlyphBox(*t));
+  EXPECT_GT(looked, 8);
+  EXPECT_EQ(faults, "") << "half under the entry " << Describe(panel);
 }
 
 TEST_P(PageLayout, ThePlayPageWithItsPopUpsAndTheCrowdsCountKeepsItsLabelsApart) {
