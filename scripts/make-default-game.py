@@ -789,16 +789,16 @@ def road_code_pages(pages):
                      [{"target": entry, "component": "RoadCodeEntry", "op": "OpenEntry"}], "#1B2A4A"),
         # Over the title, the level and the entry's own control, wholly: between the road code above and the
         # level badge below nothing shows half under it, on a phone or a desktop.
-        {"name": "RoadEntry", "active": False, "rect": rect((0.04, 0.595), (0.96, 0.87)),
-         "components": [{"type": "Image", "color": "#101A30"}],
-         "children": [
+        dict(panel("RoadEntry", rect((0.04, 0.595), (0.96, 0.87)), [
              label("Heading", "ROAD CODE", rect((0, 1), (1, 1), (0, -16), (0, 44), (0.5, 1)), 30, "#FFE066"),
              label("Typed", "_", rect((0, 0.6), (1, 0.6), (0, 0), (0, 70)), 56),
              label("Message", "", rect((0, 0.38), (1, 0.38), (0, 0), (0, 36)), 22, "#FFB3B3"),
-             small_button("Play", "PLAY THIS ROAD", rect((0.32, 0.15), (0.32, 0.15), (0, 0), (250, 60)),
+             # Side by side about the middle, so they stay together on a wide screen.
+             small_button("Play", "PLAY THIS ROAD", rect((0.5, 0.15), (0.5, 0.15), (-95, 0), (250, 60)),
                           [{"target": entry, "component": "RoadCodeEntry", "op": "SubmitEntry"}], "#27AE60"),
-             small_button("Cancel", "CANCEL", rect((0.79, 0.15), (0.79, 0.15), (0, 0), (150, 60)),
-                          [{"target": entry, "component": "RoadCodeEntry", "op": "CloseEntry"}], "#555555")]}]
+             small_button("Cancel", "CANCEL", rect((0.5, 0.15), (0.5, 0.15), (130, 0), (150, 60)),
+                          [{"target": entry, "component": "RoadCodeEntry", "op": "CloseEntry"}], "#555555")],
+                    color="#101A30"), active=False)]
     # Under the page's button, clear of the run's record.
     for name in ("Win", "Lose"):
         by_name[name]["children"].append(
