@@ -28,6 +28,9 @@ constexpr int kWidth = 270, kHeight = 480;  // small: llvmpipe draws every pixel
 const std::string kSize = std::to_string(kWidth) + "x" + std::to_string(kHeight);
 // A large step keeps a whole level within a few seconds of drawing; a fixed one keeps it the same level.
 const std::string kStep = "0.05";
+// A scripted run's frames are bounded by its script: this limit only catches a hang, with room for the
+// sanitizer build on two cores, where a lost level with its ad runs for about 90 s.
+constexpr std::chrono::seconds kScriptedRunLimit(300);
 
 std::string Throng() { return std::string(THRONG_BINARY_DIR) + "/throng"; }
 
@@ -182,8 +185,8 @@ TEST_F(WindowRun, ScriptedSeededLevelsShowStartPlayWinAndLosePages) {
   std::string error;
   ASSERT_TRUE(loser.Start(lose, error)) << error;
   ASSERT_TRUE(winner.Start(win, error)) << error;
-  const int loseCode = loser.Wait(seconds(90));
-  const int winCode = winner.Wait(seconds(90));
+  const int loseCode = loser.Wait(kScriptedRunLimit);
+  const int winCode = winner.Wait(kScriptedRunLimit);
   const std::string loseOut = ReadFile(lose.stdoutFile), winOut = ReadFile(win.stdoutFile);
   EXPECT_EQ(loseCode, 0) << ReadFile(lose.stderrFile).substr(0, 2000);
   EXPECT_EQ(winCode, 0) << ReadFile(win.stderrFile).substr(0, 2000);
@@ -372,8 +375,8 @@ TEST_F(WindowRun, ScriptedPauseStandsTheGameStillAndTheRunGoesOnTheSame) {
   std::string error;
   ASSERT_TRUE(a.Start(plain, error)) << error;
   ASSERT_TRUE(b.Start(paused, error)) << error;
-  EXPECT_EQ(a.Wait(seconds(90)), 0) << ReadFile(plain.stderrFile).substr(0, 2000);
-  EXPECT_EQ(b.Wait(seconds(90)), 0) << ReadFile(paused.stderrFile).substr(0, 2000);
+  EXPECT_EQ(a.Wait(kScriptedRunLimit), 0) << ReadFile(plain.stderrFile).substr(0, 2000);
+  EXPECT_EQ(b.Wait(kScriptedRunLimit), 0) << ReadFile(paused.stderrFile).substr(0, 2000);
   const std::regex line(R"(level 1: lost [^\n]*)");
   std::smatch plainLine, pausedLine;
   const std::string plainOut = ReadFile(plain.stdoutFile), pausedOut = ReadFile(paused.stdoutFile);
