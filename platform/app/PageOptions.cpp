@@ -16,8 +16,7 @@ std::string SameSiteUrl(const std::string& value, const std::string& pageOrigin)
   // A page opened from a file has the opaque origin "null": nothing is its own site.
   if (pageOrigin.empty() || pageOrigin == "null") return "";
   // "/config.json" on the page's site; "//host/x" is another host with the page's scheme.
-  if (value.size() > 1 && value[0] == '/' && value[1] != '/') return pageOrigin + value;
-  if (value == "/") return pageOrigin + value;
+  if (!value.empty() && value[0] == '/') return value.size() > 1 && value[1] == '/' ? "" : pageOrigin + value;
   if (value.compare(0, pageOrigin.size(), pageOrigin) != 0) return "";
   // "https://game.example.other.net" starts with "https://game.example" and is another host.
   if (value.size() == pageOrigin.size()) return value;

@@ -8,6 +8,7 @@
 #include "platform/render/GL.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/VertexAttributes.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
@@ -129,23 +130,17 @@ bool CharacterRenderer::Init(const char* fragmentSource, std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
-    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    const size_t stride = 8 * sizeof(float);
+    FloatAttribute(0, 3, stride, 0);
+    FloatAttribute(1, 3, stride, 3 * sizeof(float));
+    FloatAttribute(2, 2, stride, 6 * sizeof(float));
     glGenBuffers(1, &f.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.mesh.indices.size() * sizeof(uint16_t)),
                  data.mesh.indices.data(), GL_STATIC_DRAW);
     f.indexCount = static_cast<int>(data.mesh.indices.size());
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-    for (GLuint a = 0; a < 9; ++a) {
-      glEnableVertexAttribArray(3 + a);
-      glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
-                            reinterpret_cast<void*>(a * 4 * sizeof(float)));
-      glVertexAttribDivisor(3 + a, 1);
-    }
+    for (GLuint a = 0; a < 9; ++a) InstanceAttribute(3 + a, 4, kInstanceFloats * sizeof(float), a * 4 * sizeof(float));
     f.boundingRadius = data.boundingRadius;
     f.joints = data.joints;
   }

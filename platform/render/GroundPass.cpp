@@ -6,6 +6,7 @@
 
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/SkyPass.h"
+#include "platform/render/VertexAttributes.h"
 #include "platform/scene/CameraProjection.h"
 #include "platform/scene/Ground.h"
 
@@ -75,8 +76,7 @@ bool GroundPass::Init(std::string& error) {
   glBindBuffer(GL_ARRAY_BUFFER, _vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
                GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  FloatAttribute(0, 2, 2 * sizeof(float), 0);
   glGenBuffers(1, &_ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),

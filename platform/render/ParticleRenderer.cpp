@@ -6,6 +6,7 @@
 #include "platform/fx/Particles.h"
 #include "platform/render/GL.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/VertexAttributes.h"
 
 namespace eng {
 namespace {
@@ -68,17 +69,14 @@ bool ParticleRenderer::Init(std::string& error) {
   glGenBuffers(1, &_corners);
   glBindBuffer(GL_ARRAY_BUFFER, _corners);
   glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  FloatAttribute(0, 2, 2 * sizeof(float), 0);
   glGenBuffers(1, &_instances);
   glBindBuffer(GL_ARRAY_BUFFER, _instances);
-  const GLsizei stride = kFloatsPerInstance * sizeof(float);
+  const size_t stride = kFloatsPerInstance * sizeof(float);
   const int sizes[] = {3, 3, 3, 4};
   size_t offset = 0;
   for (GLuint i = 0; i < 4; ++i) {
-    glEnableVertexAttribArray(1 + i);
-    glVertexAttribPointer(1 + i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-    glVertexAttribDivisor(1 + i, 1);
+    InstanceAttribute(1 + i, sizes[i], stride, offset);
     offset += static_cast<size_t>(sizes[i]) * sizeof(float);
   }
   glBindVertexArray(0);

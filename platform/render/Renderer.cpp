@@ -20,6 +20,7 @@
 #include "platform/render/ShadowPass.h"
 #include "platform/render/SkyPass.h"
 #include "platform/render/UiPainter.h"
+#include "platform/render/VertexAttributes.h"
 #include "platform/scene/CameraProjection.h"
 #include "platform/scene/Ground.h"
 #include "platform/scene/Runtime.h"
@@ -137,14 +138,6 @@ void CreateVertexArray(GLuint& vao, GLuint& vbo) {
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
 }
 
-// Attribute `index` of the bound array: `components` floats at `offset` bytes into each `stride`-byte vertex
-// of the bound buffer.
-void FloatAttribute(GLuint index, GLint components, size_t stride, size_t offset) {
-  glEnableVertexAttribArray(index);
-  glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                        reinterpret_cast<void*>(offset));
-}
-
 }  // namespace
 
 struct Renderer::Impl {
@@ -249,10 +242,8 @@ void Renderer::MakeWorld() {
     g.indexCount = static_cast<GLsizei>(data.indices.size());
     // Per-instance model matrix (4 columns) and colour.
     glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
-    for (int c = 0; c < 5; ++c) {
-      FloatAttribute(static_cast<GLuint>(2 + c), 4, 20 * sizeof(float), c * 4 * sizeof(float));
-      glVertexAttribDivisor(static_cast<GLuint>(2 + c), 1);
-    }
+    for (int c = 0; c < 5; ++c)
+      InstanceAttribute(static_cast<GLuint>(2 + c), 4, 20 * sizeof(float), c * 4 * sizeof(float));
   }
   CreateVertexArray(m.lineVao, m.lineVbo);
   FloatAttribute(0, 3, sizeof(LineVertex), 0);

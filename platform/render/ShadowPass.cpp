@@ -5,6 +5,7 @@
 
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/SkyPass.h"
+#include "platform/render/VertexAttributes.h"
 #include "platform/scene/BlobShadow.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
@@ -70,17 +71,12 @@ bool ShadowPass::Init(std::string& error) {
   // Wound counter-clockwise seen from above.
   const float corners[] = {-1, -1, -1, 1, 1, -1, 1, 1};
   glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  FloatAttribute(0, 2, 2 * sizeof(float), 0);
   glGenBuffers(1, &_instances);
   glBindBuffer(GL_ARRAY_BUFFER, _instances);
-  const GLsizei stride = kFloatsPerShadow * sizeof(float);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
-  glVertexAttribDivisor(1, 1);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
-  glVertexAttribDivisor(2, 1);
+  const size_t stride = kFloatsPerShadow * sizeof(float);
+  InstanceAttribute(1, 4, stride, 0);
+  InstanceAttribute(2, 1, stride, 4 * sizeof(float));
   glBindVertexArray(0);
   return true;
 }

@@ -496,13 +496,19 @@ test("the page installs, updates, and starts again with the network cut", { skip
   });
 });
 
-test("a seeded level ends the same natively and in the browser", { skip: GROUP === "page" }, async (t) => {
+// The native game, the package served and a browser, for the tests that compare the two; closed after `t`.
+async function nativeAndPage(t) {
   assert.ok(SITE && fs.existsSync(path.join(SITE, "throng.wasm")), "THRONG_WEB_SITE must name a built package");
   const native = process.env.THRONG_NATIVE;
   assert.ok(native && fs.existsSync(native), "THRONG_NATIVE must name the native throng");
   const server = await startServer([SITE]);
   const browser = await launch();
   t.after(async () => { await browser.close(); server.stop(); });
+  return { native, server, browser };
+}
+
+test("a seeded level ends the same natively and in the browser", { skip: GROUP === "page" }, async (t) => {
+  const { native, server, browser } = await nativeAndPage(t);
   for (const seed of SEEDS) {
     await t.test("seed " + seed, async () => {
       const data = fs.mkdtempSync(path.join(os.tmpdir(), "throng-data-"));
@@ -549,12 +555,7 @@ test("a seeded level ends the same natively and in the browser", { skip: GROUP =
 // refused and the page plays as it would without it; the start page's control asks for a code with the
 // browser's own entry and plays that road.
 test("a road code plays the same level natively and in the browser", { skip: GROUP === "page" }, async (t) => {
-  assert.ok(SITE && fs.existsSync(path.join(SITE, "throng.wasm")), "THRONG_WEB_SITE must name a built package");
-  const native = process.env.THRONG_NATIVE;
-  assert.ok(native && fs.existsSync(native), "THRONG_NATIVE must name the native throng");
-  const server = await startServer([SITE]);
-  const browser = await launch();
-  t.after(async () => { await browser.close(); server.stop(); });
+  const { native, server, browser } = await nativeAndPage(t);
   const runNative = (args) => {
     const data = fs.mkdtempSync(path.join(os.tmpdir(), "throng-data-"));
     const log = path.join(data, "log.txt");
