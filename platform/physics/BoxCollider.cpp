@@ -10,7 +10,7 @@ void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) { t.Base<Collider>().Fiel
 
 WorldShape BoxCollider::MakeWorldShape(const Vec3& position, const Quat& rotation, const Vec3& scale) const {
   const Vec3 half = glm::abs(glm::max(size, Vec3(0.0f)) * scale) * 0.5f;
-  return WorldShape::Box(position + eng::Rotate(rotation, center * scale), rotation, half);
+  return WorldShape::Box(position + rotation * (center * scale), rotation, half);
 }
 
 void BoxCollider::OnValidate(Validation& v) {

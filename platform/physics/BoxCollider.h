@@ -11,9 +11,6 @@ class BoxCollider : public Collider {
   WorldShape MakeWorldShape(const Vec3& position, const Quat& rotation, const Vec3& scale) const override;
   void OnValidate(Validation& v) override;
   static void Reflect(TypeBuilder<BoxCollider>& t);
-
- protected:
-  ShapeFields shapeFields() const override { return {size, 0.0f, 0.0f, 0}; }
 };
 
 }  // namespace eng

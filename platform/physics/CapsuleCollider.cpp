@@ -24,8 +24,8 @@ WorldShape CapsuleCollider::MakeWorldShape(const Vec3& position, const Quat& rot
   const float halfSegment = glm::max(glm::max(height, 0.0f) * along * 0.5f - r, 0.0f);
   Vec3 local(0.0f);
   local[axis] = 1.0f;
-  const Vec3 dir = eng::Rotate(rotation, local);
-  const Vec3 c = position + eng::Rotate(rotation, center * scale);
+  const Vec3 dir = rotation * local;
+  const Vec3 c = position + rotation * (center * scale);
   return WorldShape::Capsule(c - dir * halfSegment, c + dir * halfSegment, r);
 }
 

@@ -22,9 +22,6 @@ class CapsuleCollider : public Collider {
   WorldShape MakeWorldShape(const Vec3& position, const Quat& rotation, const Vec3& scale) const override;
   void OnValidate(Validation& v) override;
   static void Reflect(TypeBuilder<CapsuleCollider>& t);
-
- protected:
-  ShapeFields shapeFields() const override { return {Vec3(0.0f), radius, height, static_cast<int32_t>(direction)}; }
 };
 
 }  // namespace eng

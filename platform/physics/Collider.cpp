@@ -5,6 +5,7 @@
 #include "platform/data/Validation.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WorldPose.h"
 #include "platform/scene/Runtime.h"
 
 namespace eng {
@@ -27,8 +28,8 @@ void Collider::OnValidate(Validation& v) {
 }
 
 WorldShape Collider::ComputeWorldShape() const {
-  const Transform& t = transform();
-  return MakeWorldShape(t.position(), t.rotation(), t.lossyScale());
+  const WorldPose pose = WorldPoseOf(transform());
+  return MakeWorldShape(pose.position, pose.rotation, pose.scale);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

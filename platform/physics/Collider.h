@@ -45,17 +45,6 @@ class Collider : public Component {
   void OnValidate(Validation& v) override;
   static void Reflect(TypeBuilder<Collider>& t);
 
- protected:
-  // The fields a shape is built from besides `center`; the world compares them with the pose each step
-  // and rebuilds only the shapes whose inputs changed.
-  struct ShapeFields {
-    Vec3 size{0.0f};
-    float radius = 0.0f;
-    float height = 0.0f;
-    int32_t direction = 0;
-  };
-  virtual ShapeFields shapeFields() const = 0;
-
  private:
   friend class ContactWorld;
   int32_t _slot = -1;  // index in the world while taking part

@@ -1,11 +1,11 @@
 #include "platform/physics/ContactWorld.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WorldPose.h"
 #include "platform/scene/Runtime.h"
 
 namespace eng {
@@ -43,7 +43,6 @@ void ContactWorld::Clear() {
   _transforms.clear();
   _carriers.clear();
   _states.clear();
-  _keys.clear();
   _shapes.clear();
   _serials.clear();
   _generations.clear();
@@ -52,7 +51,6 @@ void ContactWorld::Clear() {
   _bounds.clear();
   _categories.clear();
   _masks.clear();
-  _reads.clear();
   _freeSlots.clear();
   _leftSlots.clear();
   _liveColliders = 0;
@@ -83,7 +81,6 @@ void ContactWorld::AddCollider(Collider& collider) {
     _transforms.resize(n);
     _carriers.resize(n);
     _states.resize(n);
-    _keys.resize(n);
     _shapes.resize(2 * n);
     _serials.resize(n);
     _generations.resize(n);
@@ -237,69 +234,29 @@ void ContactWorld::Prefetch(uint32_t slot) const {
   FetchPose(_transforms[slot + kAhead]);
 }
 
-namespace {
-// Bitwise, as the floats went in: -0 against 0, or a NaN, counts as a change, never as the same.
-bool SameBits(const void* a, const void* b, size_t words) {
-  const auto* pa = static_cast<const unsigned char*>(a);
-  const auto* pb = static_cast<const unsigned char*>(b);
-  uint32_t diff = 0;
-  for (size_t i = 0; i < words; ++i) {
-    uint32_t x, y;
-    std::memcpy(&x, pa + 4 * i, sizeof x);
-    std::memcpy(&y, pb + 4 * i, sizeof y);
-    diff |= x ^ y;
-  }
-  return diff == 0;
-}
-}  // namespace
-
 void ContactWorld::UpdateShapes() {
-  static_assert(sizeof(ShapeKey) == 19 * sizeof(float), "ShapeKey is compared bitwise: no padding");
   _ids.clear();
   _changedIds.clear();
   _changedInvalid.clear();
-  // First only what is read from the colliders and their transforms, in a short loop whose iterations do
-  // not wait on each other, so that their cache misses overlap: the shape's inputs (kept in place of the
-  // old ones when they changed), the trigger flag and the filtering fields. Then the rest, mostly from the
-  // world's own arrays.
-  _reads.resize(_colliders.size());
+  // One pass: every collider's shape is made again from its pose and compared with the last step's. Keeping
+  // the inputs to skip that would cost more than it saves: most colliders in a crowd move every step, and
+  // reading a still collider's pose is most of making its shape.
   for (uint32_t slot = 0; slot < _colliders.size(); ++slot) {
     Prefetch(slot);
     const Collider* collider = _colliders[slot];
     if (!collider) continue;
     const Collider& c = *collider;
-    const Transform& t = *_transforms[slot];
-    Read& read = _reads[slot];
-    read.isTrigger = c.isTrigger;
-    read.category = filterContacts ? uint32_t(c.category) : ~0u;
-    read.mask = filterContacts ? uint32_t(c.mask) : ~0u;
-    const ShapeKey key{t.position(), t.rotation(), t.lossyScale(), c.center, c.shapeFields()};
-    ShapeKey& stored = _keys[slot];
-    read.keyChanged = !_states[slot].hasKey || !SameBits(&key, &stored, sizeof key / 4);
-    if (read.keyChanged) stored = key;
-  }
-  for (uint32_t slot = 0; slot < _colliders.size(); ++slot) {
-    const Collider* collider = _colliders[slot];
-    if (!collider) continue;
-    const Collider& c = *collider;
     SlotState& st = _states[slot];
-    const Read& read = _reads[slot];
+    const WorldPose pose = WorldPoseOf(*_transforms[slot]);
+    const WorldShape shape = c.MakeWorldShape(pose.position, pose.rotation, pose.scale);
     const bool wasValid = st.fresh || st.valid;
-    bool same;
-    if (!read.keyChanged) {
-      // Nothing it is made of changed: `current` still holds the shape of the last step.
-      same = st.hasLast && st.valid;
-    } else {
-      const ShapeKey& key = _keys[slot];
-      WorldShape& current = NextCurrent(slot);
-      current = c.MakeWorldShape(key.position, key.rotation, key.scale);
-      st.hasKey = true;
-      st.valid = current.IsFinite();
-      same = st.hasLast && st.valid && st.lastValid && current == Last(slot);
-    }
-    const bool trigger = read.isTrigger;
-    const uint32_t category = read.category;
-    const uint32_t mask = read.mask;
+    st.valid = shape.IsFinite();
+    const bool same = st.hasLast && st.valid && st.lastValid && shape == Last(slot);
+    // Still and caught up: `current` is `last` and holds this shape already.
+    if (!same || st.current != st.last) NextCurrent(slot) = shape;
+    const bool trigger = c.isTrigger;
+    const uint32_t category = filterContacts ? uint32_t(c.category) : ~0u;
+    const uint32_t mask = filterContacts ? uint32_t(c.mask) : ~0u;
     // A collider swept at the last step is tested again even when it stopped: its pairs came from the path.
     const bool changed = st.fresh || !same || st.sweptLast || trigger != st.isTrigger ||
                          category != _categories[slot] || mask != _masks[slot];

@@ -42,14 +42,6 @@ class ContactWorld final : public PhysicsWorld {
   const ContactGrid& grid() const { return _grid; }
 
  private:
-  // Everything a collider's shape is computed from; equal inputs give the same shape.
-  struct ShapeKey {
-    Vec3 position{0.0f};
-    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 scale{1.0f};
-    Vec3 center{0.0f};
-    Collider::ShapeFields fields;
-  };
   // Per collider, by slot. What a step reads and writes for every collider lives in arrays of the world's
   // own, walked in slot order, so that only the collider's fields and its transform are fetched from the
   // objects themselves (ahead of use, from the dense pointer arrays).
@@ -57,19 +49,12 @@ class ContactWorld final : public PhysicsWorld {
     uint8_t current = 0;  // which of the slot's two shapes is `current`
     uint8_t last = 0;     // and which is `last` (the same one once a step has caught up with it)
     bool isTrigger = false;
-    bool fresh = true;  // new in the world (or moved to another body): test everything again
-    bool hasKey = false;
+    bool fresh = true;       // new in the world (or moved to another body): test everything again
     bool hasLast = false;    // `last` is a pose of this collider in this world
     bool lastValid = false;  // `last` was finite
     bool valid = false;      // `current` is finite
     bool sweptLast = false;  // the last step tested the path, not only the pose
     bool swept = false;
-  };
-  // What the first pass of a step read of a collider, for the second.
-  struct Read {
-    uint32_t category = 0, mask = 0;
-    bool isTrigger = false;
-    bool keyChanged = false;  // the shape's inputs differ from the last step's (or are new)
   };
   struct Begin {
     uint32_t first, second;  // slots, lower creation serial first
@@ -98,7 +83,6 @@ class ContactWorld final : public PhysicsWorld {
   std::vector<const Transform*> _transforms;  // the collider's
   std::vector<Rigidbody*> _carriers;          // the body that moves it, if anything
   std::vector<SlotState> _states;
-  std::vector<ShapeKey> _keys;      // the inputs of the current shape
   std::vector<WorldShape> _shapes;  // two per slot, see SlotState
   std::vector<uint64_t> _serials;
   std::vector<uint32_t> _generations;  // bumped when the slot is freed, so stale begins are recognised
@@ -113,7 +97,6 @@ class ContactWorld final : public PhysicsWorld {
   // Working sets of a step, kept between steps so that a steady scene does not allocate.
   std::vector<uint32_t> _ids;  // live slots in slot order
   std::vector<uint32_t> _changedIds;
-  std::vector<Read> _reads;               // by slot
   std::vector<uint32_t> _changedInvalid;  // changed slots whose shape is not finite (not in the grid)
   std::vector<uint8_t> _changed;          // by slot
   std::vector<Aabb> _bounds;              // by slot: swept bounds for swept colliders

@@ -13,7 +13,7 @@ void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {
 WorldShape SphereCollider::MakeWorldShape(const Vec3& position, const Quat& rotation, const Vec3& scale) const {
   const Vec3 s = glm::abs(scale);
   const float grow = glm::max(s.x, glm::max(s.y, s.z));
-  return WorldShape::Sphere(position + eng::Rotate(rotation, center * scale), glm::max(radius, 0.0f) * grow);
+  return WorldShape::Sphere(position + rotation * (center * scale), glm::max(radius, 0.0f) * grow);
 }
 
 void SphereCollider::OnValidate(Validation& v) {

@@ -44,21 +44,11 @@ Aabb WorldShape::Bounds() const {
   return {glm::min(p0, p1) - Vec3(radius), glm::max(p0, p1) + Vec3(radius)};
 }
 
-bool WorldShape::IsFinite() const {
-  return eng::IsFinite(p0) && eng::IsFinite(p1) && std::isfinite(radius) && eng::IsFinite(axes[0]) &&
-         eng::IsFinite(axes[1]) && eng::IsFinite(axes[2]) && eng::IsFinite(halfExtents);
-}
-
 WorldShape WorldShape::Translated(const Vec3& by) const {
   WorldShape s = *this;
   s.p0 += by;
   s.p1 += by;
   return s;
-}
-
-bool WorldShape::operator==(const WorldShape& o) const {
-  return kind == o.kind && p0 == o.p0 && p1 == o.p1 && radius == o.radius && axes[0] == o.axes[0] &&
-         axes[1] == o.axes[1] && axes[2] == o.axes[2] && halfExtents == o.halfExtents;
 }
 
 float SegmentSegmentDistanceSq(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1) {

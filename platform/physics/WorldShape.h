@@ -4,6 +4,7 @@
 // Every shape is a core (a point, a segment or a box) grown by a radius: a sphere is a point with a radius,
 // a capsule a segment with a radius, a box a box with none. Shapes that touch count as overlapping; the
 // tolerance absorbs the rounding of poses computed through a transform chain.
+#include <cmath>
 #include <cstdint>
 
 #include "platform/core/Math.h"
@@ -40,9 +41,19 @@ struct WorldShape {
 
   Vec3 Centre() const { return (p0 + p1) * 0.5f; }
   Aabb Bounds() const;
-  bool IsFinite() const;
+  // Spheres and capsules keep the default axes and no extents; only a box's are read. Both are asked of every
+  // collider at every step, so they stay inline.
+  bool IsFinite() const {
+    const auto finite = [](const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    if (!finite(p0) || !finite(p1) || !std::isfinite(radius)) return false;
+    return kind != ShapeKind::Box || (finite(axes[0]) && finite(axes[1]) && finite(axes[2]) && finite(halfExtents));
+  }
+  bool operator==(const WorldShape& o) const {
+    if (kind != o.kind || p0 != o.p0 || p1 != o.p1 || radius != o.radius) return false;
+    return kind != ShapeKind::Box ||
+           (axes[0] == o.axes[0] && axes[1] == o.axes[1] && axes[2] == o.axes[2] && halfExtents == o.halfExtents);
+  }
   WorldShape Translated(const Vec3& by) const;
-  bool operator==(const WorldShape& o) const;
 };
 
 // True when the shapes are at most `tolerance` apart.

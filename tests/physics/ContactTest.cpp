@@ -165,6 +165,54 @@ TEST_F(ContactTest, SwitchingBetweenTriggerAndSolidAtRunTime) {
   EXPECT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
 }
 
+// A still collider whose shape changes through its own fields or a parent's pose is tested again at the next
+// step: the contact begins when the change makes it touch, ends when the change is undone, and begins anew.
+TEST_F(ContactTest, ShapeChangesOfAStillColliderTakeEffectAtTheNextStep) {
+  using D = CapsuleDirection;
+  struct Case {
+    const char* name;
+    ShapeDesc shape;  // under a parent at the origin; "b", a sphere of radius 0.5, stands at (2, 0, 0)
+    std::function<void(Collider&, Transform& parent, bool on)> change;
+  };
+  const Case cases[] = {
+      {"sphere radius", Sphere({0, 0, 0}, 0.5f),
+       [](Collider& c, Transform&, bool on) { static_cast<SphereCollider&>(c).radius = on ? 1.6f : 0.5f; }},
+      {"centre offset", Sphere({0, 0, 0}, 0.5f),
+       [](Collider& c, Transform&, bool on) { c.center = on ? Vec3(1.2f, 0, 0) : Vec3(0.0f); }},
+      {"box size", Box({0, 0, 0}, {1, 1, 1}),
+       [](Collider& c, Transform&, bool on) { static_cast<BoxCollider&>(c).size = on ? Vec3(3.2f, 1, 1) : Vec3(1); }},
+      {"capsule height", Capsule({0, 0, 0}, 0.3f, 1.0f, D::X),
+       [](Collider& c, Transform&, bool on) { static_cast<CapsuleCollider&>(c).height = on ? 3.4f : 1.0f; }},
+      {"capsule direction", Capsule({0, 0, 0}, 0.3f, 3.4f, D::Y),
+       [](Collider& c, Transform&, bool on) { static_cast<CapsuleCollider&>(c).direction = on ? D::X : D::Y; }},
+      {"own scale", Sphere({0, 0, 0}, 0.5f),
+       [](Collider& c, Transform&, bool on) { c.transform().SetLocalScale(Vec3(on ? 3.2f : 1.0f)); }},
+      {"parent scale", Sphere({0.5f, 0, 0}, 0.5f),
+       [](Collider&, Transform& parent, bool on) { parent.SetLocalScale(Vec3(on ? 3.0f : 1.0f)); }},
+      {"parent rotation", Sphere({0, 0, 1.5f}, 0.5f),
+       [](Collider&, Transform& parent, bool on) { parent.SetLocalRotation(Euler(0, on ? 90.0f : 0.0f, 0)); }},
+  };
+  for (const Case& c : cases) {
+    SceneObject& parent = rt.CreateObject("parent");
+    SceneObject& a = Thing("a", c.shape, true, &parent.transform());
+    SceneObject& b = Thing("b", Sphere({2, 0, 0}, 0.5f), false);
+    frames.Run(2);
+    ASSERT_TRUE(TakeJournal().empty()) << c.name << ": touching before the change";
+    for (int round = 0; round < 2; ++round) {
+      c.change(ColliderOf(a), parent.transform(), true);
+      frames.Run(1);
+      EXPECT_EQ(TakeJournal(), (Lines{"a<b", "b<a"})) << c.name << ", round " << round;
+      frames.Run(1);
+      EXPECT_TRUE(TakeJournal().empty()) << c.name << ": a standing contact reported again";
+      c.change(ColliderOf(a), parent.transform(), false);
+      frames.Run(1);
+      EXPECT_FALSE(rt.physics().AreTouching(ColliderOf(a), ColliderOf(b))) << c.name << ": undone, still touching";
+    }
+    rt.DestroyImmediate(parent);
+    rt.DestroyImmediate(b);
+  }
+}
+
 TEST_F(ContactTest, ReportOrderFollowsCreationSerials) {
   // Free a few slots first so that the world's own slot order differs from creation order.
   for (int i = 0; i < 3; ++i) Thing("tmp" + std::to_string(i), Sphere({50.0f + 3 * i, 0, 0}, 0.5f), true);
