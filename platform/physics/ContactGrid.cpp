@@ -12,6 +12,8 @@ constexpr int32_t kMaxSpan = 8;
 constexpr int64_t kMaxCells = 64;
 // Far-out coordinates share the edge cells instead of overflowing the cell index.
 constexpr float kCellLimit = 1.0e6f;
+// Members up to which a group is searched by its list rather than by the buckets of a collider's cells.
+constexpr size_t kListedUpTo = 16;
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a; }
 
@@ -36,10 +38,8 @@ void ForEachCell(const int32_t lo[3], const int32_t hi[3], Fn&& fn) {
 
 int32_t ContactGrid::CellOf(float v) const {
   const float c = std::floor(v * _invCell);
-  return static_cast<int32_t>(Clamp(c, -kCellLimit, kCellLimit));
+  return static_cast<int32_t>(c < -kCellLimit ? -kCellLimit : (c > kCellLimit ? kCellLimit : c));
 }
-
-uint32_t ContactGrid::GroupOf(uint32_t category) { return category == 0 ? 0u : uint32_t(std::countr_zero(category)); }
 
 uint32_t ContactGrid::Bucket(int32_t x, int32_t y, int32_t z, uint32_t group) const {
   const uint32_t h =
@@ -73,6 +73,7 @@ void ContactGrid::Reset(float cellSize, size_t expectedEntries) {
   if (_buckets.size() < buckets) _buckets.resize(buckets);
   for (Range& r : _ranges) r.placed = false;
   for (Where& w : _where) w.Clear();
+  for (auto& members : _members) members.clear();
   _oversized.clear();
   _entries = 0;
 }
@@ -96,6 +97,8 @@ void ContactGrid::Place(uint32_t slot, const Aabb& bounds, uint32_t group, bool 
     return;
   }
   if (!current.listed) return;
+  current.member = uint32_t(_members[current.group].size());
+  _members[current.group].push_back(slot);
   Where& where = _where[slot];
   ForEachCell(current.lo, current.hi, [&](int32_t x, int32_t y, int32_t z) {
     const uint32_t b = Bucket(x, y, z, current.group);
@@ -117,6 +120,11 @@ void ContactGrid::Remove(uint32_t slot) {
     return;
   }
   if (!r.listed) return;
+  std::vector<uint32_t>& members = _members[r.group];
+  const uint32_t last = members.back();
+  members[r.member] = last;
+  _ranges[last].member = r.member;
+  members.pop_back();
   Where& where = _where[slot];
   for (uint32_t i = 0; i < where.count; ++i) {
     const Entry e = where[i];
@@ -136,41 +144,38 @@ void ContactGrid::Remove(uint32_t slot) {
   where.Clear();
 }
 
-void ContactGrid::FindPairs(const std::vector<uint32_t>& ids, const std::vector<uint32_t>& changedIds,
-                            const std::vector<uint8_t>& changed, const std::vector<Aabb>& bounds,
-                            const std::vector<uint32_t>& categories, const std::vector<uint32_t>& masks,
-                            std::vector<uint64_t>& out) {
-  for (uint32_t g : _groups) {
-    _groupCategories[g] = _groupMasks[g] = 0;
-    _groupListed[g] = false;
-  }
+void ContactGrid::FindPairs(const GroupSummary (&groups)[32], const std::vector<uint32_t>& ids,
+                            const std::vector<uint32_t>& changedIds, const std::vector<uint8_t>& changed,
+                            const std::vector<Aabb>& bounds, const std::vector<uint32_t>& categories,
+                            const std::vector<uint32_t>& masks, std::vector<uint64_t>& out) {
+  // Only the groups with some member in the buckets can be looked into.
   _groups.clear();
-  for (uint32_t id : ids) {
-    const Range& r = _ranges[id];
-    const uint32_t g = r.group;
-    if (_groupCategories[g] == 0 && _groupMasks[g] == 0 &&
-        std::find(_groups.begin(), _groups.end(), g) == _groups.end())
-      _groups.push_back(g);
-    _groupCategories[g] |= categories[id];
-    _groupMasks[g] |= masks[id];
-    _groupListed[g] = _groupListed[g] || (r.listed && !r.oversized);
-  }
+  for (uint32_t g = 0; g < 32; ++g)
+    if (!_members[g].empty()) _groups.push_back(g);
   for (uint32_t a : changedIds) {
     const Range& ra = _ranges[a];
     if (ra.oversized) continue;  // handled with the oversized below
     const Aabb& ba = bounds[a];
     // A pair of two changed slots is found by the lower, unless this one is unlisted: then the other never
-    // meets it in a bucket, and this side reports the pair.
+    // meets it in a bucket or a list, and this side reports the pair.
     const bool otherSideFinds = ra.listed;
+    const auto consider = [&](uint32_t b) {
+      if (b == a || (changed[b] && b < a && otherSideFinds)) return false;
+      return Meet(categories, masks, a, b) && ba.Overlaps(bounds[b]);
+    };
     for (uint32_t g : _groups) {
-      // Only the groups that hold a collider this one can pair with, and that have some in the buckets.
-      if (!_groupListed[g] || ((categories[a] & _groupMasks[g]) | (_groupCategories[g] & masks[a])) == 0) continue;
+      // Only the groups that hold a collider this one can pair with.
+      if (((categories[a] & groups[g].masks) | (groups[g].categories & masks[a])) == 0) continue;
+      const std::vector<uint32_t>& members = _members[g];
+      if (members.size() <= kListedUpTo) {
+        for (uint32_t b : members)
+          if (consider(b)) out.push_back(PairKey(a, b));
+        continue;
+      }
       ForEachCell(ra.lo, ra.hi, [&](int32_t x, int32_t y, int32_t z) {
         for (uint32_t b : _buckets[Bucket(x, y, z, g)]) {
-          if (b == a || (changed[b] && b < a && otherSideFinds)) continue;
-          if (_ranges[b].group != g || !Meet(categories, masks, a, b)) continue;  // another group in the bucket
+          if (_ranges[b].group != g || !consider(b)) continue;  // another group shares the bucket
           const Aabb& bb = bounds[b];
-          if (!ba.Overlaps(bb)) continue;
           // Cells both cover: only the first (the lowest corner of the overlap) reports the pair. This also
           // drops colliders of other cells that merely share the bucket.
           if (x != CellOf(std::max(ba.min.x, bb.min.x)) || y != CellOf(std::max(ba.min.y, bb.min.y)) ||

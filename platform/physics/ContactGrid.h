@@ -7,6 +7,7 @@
 //
 // Colliders are kept apart by group (their category), so a collider looks only into the groups it can pair
 // with: a bullet never walks the bullets around it. Filtering is the OR rule of Collider::Meets.
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -26,17 +27,25 @@ class ContactGrid {
   void Place(uint32_t slot, const Aabb& bounds, uint32_t group, bool listed = true);
   void Remove(uint32_t slot);
 
+  // What the colliders of one group hold at this step, gathered by the caller as it walks them.
+  struct GroupSummary {
+    uint32_t members = 0;
+    uint32_t changed = 0;
+    uint32_t categories = 0;  // the OR of its members' categories
+    uint32_t masks = 0;       // and of their masks
+  };
+
   // Appends every pair (lower slot << 32 | higher slot) whose bounds overlap, whose categories and masks
-  // meet, and of which at least one slot is marked in `changed` (indexed by slot), once each. `changedIds`
-  // lists the marked slots that are placed, `ids` every placed slot; `bounds`, `categories` and `masks` are
-  // indexed by slot.
-  void FindPairs(const std::vector<uint32_t>& ids, const std::vector<uint32_t>& changedIds,
-                 const std::vector<uint8_t>& changed, const std::vector<Aabb>& bounds,
-                 const std::vector<uint32_t>& categories, const std::vector<uint32_t>& masks,
-                 std::vector<uint64_t>& out);
+  // meet, and of which at least one slot is marked in `changed` (indexed by slot), once each. `groups`
+  // summarises the placed slots by group, `changedIds` lists the marked slots that are placed, `ids` every
+  // placed slot; `bounds`, `categories` and `masks` are indexed by slot.
+  void FindPairs(const GroupSummary (&groups)[32], const std::vector<uint32_t>& ids,
+                 const std::vector<uint32_t>& changedIds, const std::vector<uint8_t>& changed,
+                 const std::vector<Aabb>& bounds, const std::vector<uint32_t>& categories,
+                 const std::vector<uint32_t>& masks, std::vector<uint64_t>& out);
 
   // The group a category is kept in: its lowest bit.
-  static uint32_t GroupOf(uint32_t category);
+  static uint32_t GroupOf(uint32_t category) { return category == 0 ? 0u : uint32_t(std::countr_zero(category)); }
 
   float cellSize() const { return _cell; }
   size_t oversizedCount() const { return _oversized.size(); }
@@ -48,6 +57,7 @@ class ContactGrid {
     int32_t lo[3] = {0, 0, 0};
     int32_t hi[3] = {0, 0, 0};
     uint32_t group = 0;
+    uint32_t member = 0;  // its place in its group's list of slots in the buckets
     bool placed = false;
     bool oversized = false;
     bool listed = true;
@@ -89,11 +99,10 @@ class ContactGrid {
   std::vector<Where> _where;
   std::vector<std::vector<uint32_t>> _buckets;  // slots; a slot is listed once per bucket
   std::vector<uint32_t> _oversized;
-  // Per group, of the placed slots: the categories and masks found in it (working state of FindPairs).
-  uint32_t _groupCategories[32] = {};
-  uint32_t _groupMasks[32] = {};
-  bool _groupListed[32] = {};     // some member of the group is in the buckets
-  std::vector<uint32_t> _groups;  // groups with members
+  // Per group, the slots in the buckets. A collider looks into a group of a few members by its list, which
+  // is cheaper than visiting its cells' buckets: the few enemies that a swarm of bullets seeks, say.
+  std::vector<uint32_t> _members[32];
+  std::vector<uint32_t> _groups;  // groups with members at this step (working state of FindPairs)
 };
 
 }  // namespace eng

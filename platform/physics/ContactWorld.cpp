@@ -1,10 +1,14 @@
 #include "platform/physics/ContactWorld.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/WorldPose.h"
 #include "platform/scene/Runtime.h"
 
@@ -16,19 +20,46 @@ uint32_t Low(uint64_t key) { return uint32_t(key >> 32); }
 uint32_t High(uint64_t key) { return uint32_t(key & 0xffffffffu); }
 
 // A step walks every collider's and body's component and transform, scattered over the heap; in a crowd of
-// thousands that walk waits on memory unless they are asked for some items ahead. A collider or a body is
-// a little over 100 bytes, which may straddle three cache lines; a transform's parent link and local pose
-// run from its start to its scale.
+// thousands that walk waits on memory unless they are asked for some items ahead. Only the lines that the
+// step reads are asked for: a collider's fields from `center` to its shape's own (it is not called through
+// its virtual table), a body's from `velocity` to `drag`, a transform's parent link and local pose, which
+// run from its start to its scale. Fewer requests in flight leave room for those ahead.
 constexpr size_t kAhead = 40;
-void FetchComponent(const void* component) {
-  const char* at = static_cast<const char*>(component);
+void FetchCollider(const Collider* c) {
+  const char* at = reinterpret_cast<const char*>(&c->center);
   __builtin_prefetch(at);
-  __builtin_prefetch(at + 64);
-  __builtin_prefetch(at + 120);
+  __builtin_prefetch(at + 40);
+}
+void FetchBody(const Rigidbody* b) {
+  __builtin_prefetch(&b->velocity);
+  __builtin_prefetch(&b->drag);
 }
 void FetchPose(const Transform* t) {
   __builtin_prefetch(t);
   __builtin_prefetch(&t->localScale() + 1);
+}
+
+// The engine's own shapes are made without a virtual call, which would read the collider's first line.
+enum ShapeMaker : uint8_t { kSphereMaker, kCapsuleMaker, kBoxMaker, kVirtualMaker };
+uint8_t ShapeMakerOf(const Collider& c) {
+  if (typeid(c) == typeid(SphereCollider)) return kSphereMaker;
+  if (typeid(c) == typeid(CapsuleCollider)) return kCapsuleMaker;
+  if (typeid(c) == typeid(BoxCollider)) return kBoxMaker;
+  return kVirtualMaker;
+}
+WorldShape MakeShape(const Collider& c, uint8_t maker, const WorldPose& pose) {
+  switch (maker) {
+    case kSphereMaker:
+      return static_cast<const SphereCollider&>(c).SphereCollider::MakeWorldShape(pose.position, pose.rotation,
+                                                                                  pose.scale);
+    case kCapsuleMaker:
+      return static_cast<const CapsuleCollider&>(c).CapsuleCollider::MakeWorldShape(pose.position, pose.rotation,
+                                                                                    pose.scale);
+    case kBoxMaker:
+      return static_cast<const BoxCollider&>(c).BoxCollider::MakeWorldShape(pose.position, pose.rotation, pose.scale);
+    default:
+      return c.MakeWorldShape(pose.position, pose.rotation, pose.scale);
+  }
 }
 }  // namespace
 
@@ -94,6 +125,7 @@ void ContactWorld::AddCollider(Collider& collider) {
   _carriers[slot] = FindBody(collider);
   _states[slot] = SlotState{};
   _states[slot].isTrigger = collider.isTrigger;
+  _states[slot].maker = ShapeMakerOf(collider);
   _serials[slot] = collider.creationSerial();
   _categories[slot] = _masks[slot] = 0;
   _changed[slot] = 0;
@@ -207,7 +239,7 @@ void ContactWorld::CatchUp(uint32_t slot) {
 void ContactWorld::Integrate(float dt) {
   for (size_t i = 0; i < _bodies.size(); ++i) {
     if (i + kAhead < _bodies.size() && _bodies[i + kAhead]) {
-      FetchComponent(_bodies[i + kAhead]);
+      FetchBody(_bodies[i + kAhead]);
       FetchPose(_bodyTransforms[i + kAhead]);
     }
     Rigidbody* b = _bodies[i];
@@ -221,7 +253,7 @@ void ContactWorld::Integrate(float dt) {
     }
     b->velocity = v;
     if (v == Vec3(0.0f)) continue;
-    Transform& t = b->transform();
+    Transform& t = *_bodyTransforms[i];
     t.SetPosition(t.position() + v * dt);
   }
 }
@@ -230,7 +262,7 @@ void ContactWorld::Prefetch(uint32_t slot) const {
   if (slot + kAhead >= _colliders.size()) return;
   const Collider* ahead = _colliders[slot + kAhead];
   if (!ahead) return;
-  FetchComponent(ahead);
+  FetchCollider(ahead);
   FetchPose(_transforms[slot + kAhead]);
 }
 
@@ -238,6 +270,8 @@ void ContactWorld::UpdateShapes() {
   _ids.clear();
   _changedIds.clear();
   _changedInvalid.clear();
+  _extentSum = 0.0;
+  std::fill(std::begin(_groupSummary), std::end(_groupSummary), ContactGrid::GroupSummary{});
   // One pass: every collider's shape is made again from its pose and compared with the last step's. Keeping
   // the inputs to skip that would cost more than it saves: most colliders in a crowd move every step, and
   // reading a still collider's pose is most of making its shape.
@@ -248,7 +282,7 @@ void ContactWorld::UpdateShapes() {
     const Collider& c = *collider;
     SlotState& st = _states[slot];
     const WorldPose pose = WorldPoseOf(*_transforms[slot]);
-    const WorldShape shape = c.MakeWorldShape(pose.position, pose.rotation, pose.scale);
+    const WorldShape shape = MakeShape(c, st.maker, pose);
     const bool wasValid = st.fresh || st.valid;
     st.valid = shape.IsFinite();
     const bool same = st.hasLast && st.valid && st.lastValid && shape == Last(slot);
@@ -280,18 +314,20 @@ void ContactWorld::UpdateShapes() {
       _changedIds.push_back(slot);
     }
     _ids.push_back(slot);
+    const Vec3 e = _bounds[slot].max - _bounds[slot].min;
+    _extentSum += std::max(e.x, std::max(e.y, e.z));
+    ContactGrid::GroupSummary& group = _groupSummary[ContactGrid::GroupOf(category)];
+    ++group.members;
+    group.changed += changed ? 1 : 0;
+    group.categories |= category;
+    group.masks |= mask;
   }
 }
 
 void ContactWorld::UpdateGrid() {
   // A cell about one and a half typical colliders wide keeps each in a few cells with few neighbours. The
   // grid starts over when the typical size drifts far from that or the buckets fill up.
-  double sum = 0.0;
-  for (uint32_t id : _ids) {
-    const Vec3 e = _bounds[id].max - _bounds[id].min;
-    sum += std::max(e.x, std::max(e.y, e.z));
-  }
-  const float wanted = _ids.empty() ? 1.0f : std::max(float(sum / double(_ids.size())) * 1.5f, 1e-3f);
+  const float wanted = _ids.empty() ? 1.0f : std::max(float(_extentSum / double(_ids.size())) * 1.5f, 1e-3f);
   ChooseUnlistedGroups();
   const auto place = [this](uint32_t id) {
     const uint32_t group = ContactGrid::GroupOf(_categories[id]);
@@ -300,7 +336,7 @@ void ContactWorld::UpdateGrid() {
   const float cell = _grid.cellSize();
   if (cell == 0.0f || wanted > cell * 2.0f || wanted < cell * 0.5f || _grid.entryCount() > _grid.bucketCount() * 2) {
     size_t listed = 0;
-    for (uint32_t id : _ids) listed += _unlisted[ContactGrid::GroupOf(_categories[id])] ? 0 : 1;
+    for (size_t g = 0; g < 32; ++g) listed += _unlisted[g] ? 0 : _groupSummary[g].members;
     _grid.Reset(wanted, listed * 4);
     for (uint32_t id : _ids) place(id);
   } else {
@@ -318,30 +354,29 @@ void ContactWorld::UpdateGrid() {
 }
 
 void ContactWorld::ChooseUnlistedGroups() {
-  size_t members[32] = {}, changed[32] = {};
-  uint32_t categories[32] = {}, masks[32] = {};
-  for (uint32_t id : _ids) {
-    const uint32_t g = ContactGrid::GroupOf(_categories[id]);
-    ++members[g];
-    changed[g] += _changed[id] ? 1 : 0;
-    categories[g] |= _categories[id];
-    masks[g] |= _masks[id];
-  }
-  const auto meet = [&](size_t a, size_t b) { return ((categories[a] & masks[b]) | (categories[b] & masks[a])) != 0; };
+  const ContactGrid::GroupSummary* groups = _groupSummary;
+  const auto meet = [&](size_t a, size_t b) {
+    return ((groups[a].categories & groups[b].masks) | (groups[b].categories & groups[a].masks)) != 0;
+  };
   // Largest first: they save the most. Ties by group, so the choice is the same on every run.
   size_t order[32];
   for (size_t g = 0; g < 32; ++g) order[g] = g;
-  std::sort(std::begin(order), std::end(order),
-            [&](size_t a, size_t b) { return members[a] != members[b] ? members[a] > members[b] : a < b; });
+  std::sort(std::begin(order), std::end(order), [&](size_t a, size_t b) {
+    return groups[a].members != groups[b].members ? groups[a].members > groups[b].members : a < b;
+  });
   std::fill(std::begin(_unlisted), std::end(_unlisted), false);
   // Mostly moving is enough: the few members that stood still are tested as if they had moved (more work
   // for them, but the group does not go back into the buckets and out again whenever one stops).
+  bool stillMembers = false;
   for (size_t g : order) {
-    if (members[g] < kUnlistedFrom || changed[g] * 10 < members[g] * 9 || meet(g, g)) continue;
+    const ContactGrid::GroupSummary& group = groups[g];
+    if (group.members < kUnlistedFrom || group.changed * 10 < group.members * 9 || meet(g, g)) continue;
     bool clash = false;
     for (size_t h = 0; h < 32; ++h) clash = clash || (_unlisted[h] && meet(g, h));
     _unlisted[g] = !clash;
+    stillMembers = stillMembers || (_unlisted[g] && group.changed < group.members);
   }
+  if (!stillMembers) return;
   for (uint32_t id : _ids)
     if (!_changed[id] && _unlisted[ContactGrid::GroupOf(_categories[id])]) {
       _changed[id] = 1;  // its bounds are those of its last change, as it has not moved since
@@ -371,7 +406,7 @@ void ContactWorld::Step(float fixedDeltaTime) {
   UpdateShapes();
   UpdateGrid();
   _candidates.clear();
-  _grid.FindPairs(_ids, _changedIds, _changed, _bounds, _categories, _masks, _candidates);
+  _grid.FindPairs(_groupSummary, _ids, _changedIds, _changed, _bounds, _categories, _masks, _candidates);
 
   _found.clear();
   for (uint64_t key : _candidates) {

@@ -55,6 +55,7 @@ class ContactWorld final : public PhysicsWorld {
     bool valid = false;      // `current` is finite
     bool sweptLast = false;  // the last step tested the path, not only the pose
     bool swept = false;
+    uint8_t maker = 0;  // how its shape is made (see ShapeMakerOf)
   };
   struct Begin {
     uint32_t first, second;  // slots, lower creation serial first
@@ -97,12 +98,14 @@ class ContactWorld final : public PhysicsWorld {
   // Working sets of a step, kept between steps so that a steady scene does not allocate.
   std::vector<uint32_t> _ids;  // live slots in slot order
   std::vector<uint32_t> _changedIds;
-  std::vector<uint32_t> _changedInvalid;  // changed slots whose shape is not finite (not in the grid)
-  std::vector<uint8_t> _changed;          // by slot
-  std::vector<Aabb> _bounds;              // by slot: swept bounds for swept colliders
-  std::vector<uint32_t> _categories;      // by slot, as used at the last step (every bit when filtering is off)
-  std::vector<uint32_t> _masks;           // by slot
-  std::vector<uint64_t> _pairs;           // touching pairs after the last step, sorted
+  std::vector<uint32_t> _changedInvalid;        // changed slots whose shape is not finite (not in the grid)
+  std::vector<uint8_t> _changed;                // by slot
+  std::vector<Aabb> _bounds;                    // by slot: swept bounds for swept colliders
+  std::vector<uint32_t> _categories;            // by slot, as used at the last step (every bit when filtering is off)
+  std::vector<uint32_t> _masks;                 // by slot
+  ContactGrid::GroupSummary _groupSummary[32];  // of the colliders in `_ids`, by group
+  double _extentSum = 0.0;                      // of their bounds' longest sides
+  std::vector<uint64_t> _pairs;                 // touching pairs after the last step, sorted
   std::vector<uint64_t> _candidates;
   std::vector<uint64_t> _found;
   std::vector<uint64_t> _merged;
