@@ -32,6 +32,15 @@ class Listener : public Component {
   }
 };
 
+// A sphere that stands a fixed distance to the right of its object: a collider type of the game's own that
+// makes its shape differently from the engine's.
+class ShiftedSphere : public SphereCollider {
+ public:
+  WorldShape MakeWorldShape(const Vec3& position, const Quat& rotation, const Vec3& scale) const override {
+    return SphereCollider::MakeWorldShape(position + Vec3(3, 0, 0), rotation, scale);
+  }
+};
+
 // Moves its object by a world velocity in Update, like game code that drives a transform.
 class Mover : public Component {
  public:
@@ -211,6 +220,16 @@ TEST_F(ContactTest, ShapeChangesOfAStillColliderTakeEffectAtTheNextStep) {
     rt.DestroyImmediate(parent);
     rt.DestroyImmediate(b);
   }
+}
+
+TEST_F(ContactTest, ACollidersOwnShapeMakingIsUsed) {
+  SceneObject& a = rt.CreateObject("a");
+  a.AddComponent<ShiftedSphere>().isTrigger = true;
+  a.AddComponent<Listener>().label = "a";
+  Thing("b", Sphere({3.5f, 0, 0}, 0.2f), false);
+  Thing("c", Sphere({0, 0, 0}, 0.2f), false);  // where a stands, not where its sphere is
+  frames.Run(1);
+  EXPECT_EQ(TakeJournal(), (Lines{"a<b", "b<a"}));
 }
 
 TEST_F(ContactTest, ReportOrderFollowsCreationSerials) {
