@@ -10,8 +10,6 @@
 //   }
 //
 // `Reflect` is a public static member so that it may name private fields.
-#include <cstddef>
-#include <cstring>
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
@@ -22,6 +20,8 @@
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
+
+#include "platform/data/MemberSlot.h"
 
 namespace eng {
 
@@ -35,25 +35,6 @@ class WriteContext;
 enum FieldFlags : unsigned {
   FieldNone = 0,
   FieldReadOnly = 1,  // shown but not editable in the inspector; no effect at run time
-};
-
-// A pointer to a data member or a member function of some component type, kept as plain bytes so that the
-// registry's tables hold plain function pointers (no std::function objects to make, move and compile).
-struct MemberSlot {
-  alignas(std::max_align_t) unsigned char bytes[2 * sizeof(void*) + sizeof(std::max_align_t)] = {};
-  template <class P>
-  static MemberSlot Of(P pointer) {
-    static_assert(std::is_trivially_copyable_v<P> && sizeof(P) <= sizeof(bytes));
-    MemberSlot slot;
-    std::memcpy(slot.bytes, &pointer, sizeof pointer);
-    return slot;
-  }
-  template <class P>
-  P As() const {
-    P pointer;
-    std::memcpy(&pointer, bytes, sizeof pointer);
-    return pointer;
-  }
 };
 
 struct FieldInfo {
