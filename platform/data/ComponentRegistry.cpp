@@ -14,19 +14,70 @@ struct RegistryState {
   std::unordered_map<std::type_index, std::unique_ptr<ComponentType>> byType;
   std::map<std::string, ComponentType*, std::less<>> byName;
 };
+
+// Registrations not taken in yet, in the order they were made. Plain pointers, set before any constructor
+// runs, so a registration made before the registry's own static state exists is kept.
+PendingRegistration* g_pending = nullptr;
+PendingRegistration** g_pendingTail = &g_pending;
+
+ComponentType& TypeEntry(RegistryState& r, std::type_index type, const char* fallbackName) {
+  auto& slot = r.byType[type];
+  if (!slot) slot = std::make_unique<ComponentType>(fallbackName, type);
+  return *slot;
+}
+
+void TakePending(RegistryState& r);
+
 RegistryState& R() {
   static RegistryState r;
+  if (g_pending) TakePending(r);
   return r;
 }
 }  // namespace
 
+void ComponentRegistry::Enlist(PendingRegistration& entry) {
+  entry.next = nullptr;
+  *g_pendingTail = &entry;
+  g_pendingTail = &entry.next;
+}
+
+namespace {
+void TakePending(RegistryState& r) {
+  PendingRegistration* list = g_pending;
+  g_pending = nullptr;
+  g_pendingTail = &g_pending;
+  for (PendingRegistration* e = list; e; e = e->next) {
+    ComponentType& type = TypeEntry(r, std::type_index(*e->type), e->name);
+    ComponentRegistry::Name(type, e->name);
+    ComponentRegistry::Adopt(type, *e);
+  }
+}
+}  // namespace
+
+void ComponentRegistry::Adopt(ComponentType& type, const PendingRegistration& entry) {
+  if (entry.factory) type.SetFactory(entry.factory);
+  // A second registration of one C++ type keeps the first one's fields.
+  if (entry.reflect && !type._reflect && type._fields.empty() && type._ops.empty()) type._reflect = entry.reflect;
+}
+
+void ComponentType::Reflect() const {
+  if (!_reflect) return;
+  // Cleared first: a type whose registration looks itself up (a field referring to its own type) must not
+  // list its fields twice.
+  auto* self = const_cast<ComponentType*>(this);
+  void (*reflect)(ComponentType&) = self->_reflect;
+  self->_reflect = nullptr;
+  reflect(*self);
+}
+
 bool ComponentType::IsA(const ComponentType& other) const {
-  for (const ComponentType* t = this; t; t = t->_base)
+  for (const ComponentType* t = this; t; t = t->base())
     if (t == &other) return true;
   return false;
 }
 
 const std::vector<const FieldInfo*>& ComponentType::AllFields() const {
+  Reflect();
   // Fields are added only while types register; a count that changed (here or in a base) means the list,
   // and the addresses in it, are stale.
   const std::vector<const FieldInfo*>* inherited = _base ? &_base->AllFields() : nullptr;
@@ -46,20 +97,23 @@ const std::vector<const FieldInfo*>& ComponentType::AllFields() const {
 }
 
 const FieldInfo* ComponentType::FindField(std::string_view fieldName) const {
+  Reflect();
   for (const auto& f : _fields)
     if (f.name == fieldName) return &f;
   return _base ? _base->FindField(fieldName) : nullptr;
 }
 
 const OpInfo* ComponentType::FindOperation(std::string_view opName) const {
+  Reflect();
   for (const auto& o : _ops)
     if (o.name == opName) return &o;
   return _base ? _base->FindOperation(opName) : nullptr;
 }
 
 const ComponentType* ComponentRegistry::Find(std::string_view name) {
-  auto it = R().byName.find(name);
-  return it == R().byName.end() ? nullptr : it->second;
+  auto& byName = R().byName;
+  auto it = byName.find(name);
+  return it == byName.end() ? nullptr : it->second;
 }
 
 std::vector<const ComponentType*> ComponentRegistry::All() {
@@ -69,20 +123,19 @@ std::vector<const ComponentType*> ComponentRegistry::All() {
 }
 
 ComponentType& ComponentRegistry::ForType(std::type_index type, const char* fallbackName) {
-  auto& slot = R().byType[type];
-  if (!slot) slot = std::make_unique<ComponentType>(fallbackName, type);
-  return *slot;
+  return TypeEntry(R(), type, fallbackName);
 }
 
 void ComponentRegistry::Name(ComponentType& type, std::string name) {
-  auto it = R().byName.find(name);
-  if (it != R().byName.end() && it->second != &type) {
+  auto& byName = R().byName;
+  auto it = byName.find(name);
+  if (it != byName.end() && it->second != &type) {
     Log::Error("component type name '" + name + "' is registered twice");
     return;
   }
   type._name = name;
   type._registered = true;
-  R().byName[std::move(name)] = &type;
+  byName[std::move(name)] = &type;
 }
 
 namespace detail {

@@ -18,7 +18,10 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
+
+#include "platform/data/MemberSlot.h"
 
 namespace eng {
 
@@ -38,18 +41,30 @@ struct FieldInfo {
   std::string name;
   std::string typeName;
   unsigned flags = FieldNone;
-  std::function<void(Component&, const Json&, LoadContext&)> read;
-  std::function<Json(const Component&, const WriteContext&)> write;
-  std::function<void(Component&, const Component&)> copy;
-  std::function<void(Component&, const RefRemap&)> remap;
   // Numbers (and lists and vectors of them) may have a range; a value outside it refuses the load.
   bool hasRange = false;
   double rangeMin = 0.0;
   double rangeMax = 0.0;
-  // Empty when the field's value lies in [lo, hi], else what is wrong. Null for fields that are not numbers.
-  std::function<std::string(const Component&, double lo, double hi)> checkRange;
   // Types that an object or template this field refers to must carry (what the component will look up).
   std::vector<std::type_index> requiredComponents;
+
+  void read(Component& c, const Json& j, LoadContext& ctx) const { _read(_member, c, j, ctx); }
+  Json write(const Component& c, const WriteContext& ctx) const { return _write(_member, c, ctx); }
+  void copy(Component& dst, const Component& src) const { _copy(_member, dst, src); }
+  void remap(Component& c, const RefRemap& map) const { _remap(_member, c, map); }
+  bool isNumeric() const { return _checkRange != nullptr; }
+  // Empty when the field's value lies in [lo, hi], else what is wrong. Only for numeric fields.
+  std::string checkRange(const Component& c, double lo, double hi) const { return _checkRange(_member, c, lo, hi); }
+
+ private:
+  template <class T>
+  friend class TypeBuilder;
+  MemberSlot _member;
+  void (*_read)(const MemberSlot&, Component&, const Json&, LoadContext&) = nullptr;
+  Json (*_write)(const MemberSlot&, const Component&, const WriteContext&) = nullptr;
+  void (*_copy)(const MemberSlot&, Component&, const Component&) = nullptr;
+  void (*_remap)(const MemberSlot&, Component&, const RefRemap&) = nullptr;
+  std::string (*_checkRange)(const MemberSlot&, const Component&, double, double) = nullptr;
 };
 
 enum class OpArgKind { None, Int, Float, Bool, String };
@@ -58,8 +73,16 @@ struct OpInfo {
   std::string name;
   OpArgKind arg = OpArgKind::None;
   // `arg` is null for operations without an argument.
-  std::function<void(Component&, const Json& arg)> call;
+  void call(Component& c, const Json& arg) const { _call(_target, c, arg); }
+
+ private:
+  template <class T>
+  friend class TypeBuilder;
+  MemberSlot _target;
+  void (*_call)(const MemberSlot&, Component&, const Json&) = nullptr;
 };
+
+using ComponentFactory = std::unique_ptr<Component> (*)();
 
 class ComponentType {
  public:
@@ -70,7 +93,10 @@ class ComponentType {
   bool isAbstract() const { return !_factory; }
   // A new component with construction defaults, or nullptr for an abstract type.
   std::unique_ptr<Component> Create() const { return _factory ? _factory() : nullptr; }
-  const ComponentType* base() const { return _base; }
+  const ComponentType* base() const {
+    Reflect();
+    return _base;
+  }
   bool IsA(const ComponentType& other) const;
 
   // Base fields first, then the type's own, in registration order. Kept between calls (every Instantiate
@@ -78,20 +104,30 @@ class ComponentType {
   const std::vector<const FieldInfo*>& AllFields() const;
   const FieldInfo* FindField(std::string_view fieldName) const;
   const OpInfo* FindOperation(std::string_view opName) const;
-  const std::vector<FieldInfo>& ownFields() const { return _fields; }
-  const std::vector<OpInfo>& ownOperations() const { return _ops; }
+  const std::vector<FieldInfo>& ownFields() const {
+    Reflect();
+    return _fields;
+  }
+  const std::vector<OpInfo>& ownOperations() const {
+    Reflect();
+    return _ops;
+  }
   bool isRegistered() const { return _registered; }
-  void SetFactory(std::function<std::unique_ptr<Component>()> factory) {
-    if (!_factory) _factory = std::move(factory);
+  void SetFactory(ComponentFactory factory) {
+    if (!_factory) _factory = factory;
   }
 
  private:
   template <class T>
   friend class TypeBuilder;
   friend class ComponentRegistry;
+  // A type's fields and operations are listed the first time anything asks for them, not before `main`:
+  // the page's first frame needs only the few types of the loading scene.
+  void Reflect() const;
   std::string _name;
   std::type_index _typeIndex;
-  std::function<std::unique_ptr<Component>()> _factory;
+  ComponentFactory _factory = nullptr;
+  void (*_reflect)(ComponentType&) = nullptr;  // still to run
   const ComponentType* _base = nullptr;
   std::vector<FieldInfo> _fields;
   std::vector<OpInfo> _ops;
@@ -101,6 +137,16 @@ class ComponentType {
   bool _registered = false;  // registered by name (not only created lazily for a C++ type)
 };
 
+// What a type's static registration object hands the registry. The registry takes it in on its first use,
+// so a registration before `main` costs two pointer stores.
+struct PendingRegistration {
+  const char* name = nullptr;
+  const std::type_info* type = nullptr;
+  ComponentFactory factory = nullptr;
+  void (*reflect)(ComponentType&) = nullptr;
+  PendingRegistration* next = nullptr;
+};
+
 class ComponentRegistry {
  public:
   static const ComponentType* Find(std::string_view name);
@@ -108,6 +154,10 @@ class ComponentRegistry {
   // The entry for a C++ type, created on first use.
   static ComponentType& ForType(std::type_index type, const char* fallbackName);
   static void Name(ComponentType& type, std::string name);
+  // Queues a type's registration; `entry` must outlive the registry's first use (a static object does).
+  static void Enlist(PendingRegistration& entry);
+  // Gives a type what its registration holds (the registry's own use, when it takes registrations in).
+  static void Adopt(ComponentType& type, const PendingRegistration& entry);
 };
 
 namespace detail {
@@ -155,6 +205,70 @@ class TypeBuilder;
 
 namespace eng {
 
+namespace detail {
+// What a field of type M of a component T does, through the member pointer kept in a MemberSlot. One set
+// of these plain functions per (T, M); the registry's tables point at them.
+template <class T, class M>
+struct FieldAccess {
+  static M& Of(const MemberSlot& s, Component& c) { return static_cast<T&>(c).*s.As<M T::*>(); }
+  static const M& Of(const MemberSlot& s, const Component& c) { return static_cast<const T&>(c).*s.As<M T::*>(); }
+  static void Read(const MemberSlot& s, Component& c, const Json& j, LoadContext& ctx) {
+    FieldCodec<M>::Read(j, Of(s, c), ctx);
+  }
+  static Json Write(const MemberSlot& s, const Component& c, const WriteContext& ctx) {
+    return FieldCodec<M>::Write(Of(s, c), ctx);
+  }
+  static void Copy(const MemberSlot& s, Component& dst, const Component& src) { Of(s, dst) = Of(s, src); }
+  static void Remap(const MemberSlot& s, Component& c, const RefRemap& map) { FieldCodec<M>::Remap(Of(s, c), map); }
+  static std::string CheckRange(const MemberSlot& s, const Component& c, double lo, double hi) {
+    const std::vector<double> values = RangeValues<M>::Of(Of(s, c));
+    return OutsideRange(values.data(), values.size(), lo, hi);
+  }
+};
+
+// A named operation's call, by the C++ signature of the member function it was registered with.
+template <class T, class Fn>
+struct OpAccess;
+template <class T>
+struct OpAccess<T, void (T::*)()> {
+  static constexpr OpArgKind kArg = OpArgKind::None;
+  static void Call(const MemberSlot& s, Component& c, const Json&) { (static_cast<T&>(c).*s.As<void (T::*)()>())(); }
+};
+template <class T>
+struct OpAccess<T, void (T::*)(int)> {
+  static constexpr OpArgKind kArg = OpArgKind::Int;
+  static void Call(const MemberSlot& s, Component& c, const Json& a) {
+    (static_cast<T&>(c).*s.As<void (T::*)(int)>())(a.is_number() ? a.get<int>() : 0);
+  }
+};
+template <class T>
+struct OpAccess<T, void (T::*)(float)> {
+  static constexpr OpArgKind kArg = OpArgKind::Float;
+  static void Call(const MemberSlot& s, Component& c, const Json& a) {
+    (static_cast<T&>(c).*s.As<void (T::*)(float)>())(a.is_number() ? a.get<float>() : 0.0f);
+  }
+};
+template <class T>
+struct OpAccess<T, void (T::*)(bool)> {
+  static constexpr OpArgKind kArg = OpArgKind::Bool;
+  static void Call(const MemberSlot& s, Component& c, const Json& a) {
+    (static_cast<T&>(c).*s.As<void (T::*)(bool)>())(a.is_boolean() && a.get<bool>());
+  }
+};
+template <class T>
+struct OpAccess<T, void (T::*)(std::string)> {
+  static constexpr OpArgKind kArg = OpArgKind::String;
+  static void Call(const MemberSlot& s, Component& c, const Json& a) {
+    (static_cast<T&>(c).*s.As<void (T::*)(std::string)>())(a.is_string() ? a.get<std::string>() : std::string());
+  }
+};
+template <class T>
+struct OpAccess<T, void (*)(T&)> {
+  static constexpr OpArgKind kArg = OpArgKind::None;
+  static void Call(const MemberSlot& s, Component& c, const Json&) { s.As<void (*)(T&)>()(static_cast<T&>(c)); }
+};
+}  // namespace detail
+
 template <class T>
 class TypeBuilder {
  public:
@@ -162,25 +276,17 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& Field(std::string fieldName, M T::*member, unsigned flags = FieldNone) {
+    using Access = detail::FieldAccess<T, M>;
     FieldInfo f;
-    f.name = fieldName;
+    f.name = std::move(fieldName);
     f.typeName = FieldCodec<M>::TypeName();
     f.flags = flags;
-    f.read = [member](Component& c, const Json& j, LoadContext& ctx) {
-      FieldCodec<M>::Read(j, static_cast<T&>(c).*member, ctx);
-    };
-    f.write = [member](const Component& c, const WriteContext& ctx) {
-      return FieldCodec<M>::Write(static_cast<const T&>(c).*member, ctx);
-    };
-    f.copy = [member](Component& dst, const Component& src) {
-      static_cast<T&>(dst).*member = static_cast<const T&>(src).*member;
-    };
-    f.remap = [member](Component& c, const RefRemap& map) { FieldCodec<M>::Remap(static_cast<T&>(c).*member, map); };
-    if constexpr (detail::RangeValues<M>::kSupported)
-      f.checkRange = [member](const Component& c, double lo, double hi) {
-        const std::vector<double> values = detail::RangeValues<M>::Of(static_cast<const T&>(c).*member);
-        return detail::OutsideRange(values.data(), values.size(), lo, hi);
-      };
+    f._member = MemberSlot::Of(member);
+    f._read = &Access::Read;
+    f._write = &Access::Write;
+    f._copy = &Access::Copy;
+    f._remap = &Access::Remap;
+    if constexpr (detail::RangeValues<M>::kSupported) f._checkRange = &Access::CheckRange;
     _type._fields.push_back(std::move(f));
     return *this;
   }
@@ -190,7 +296,7 @@ class TypeBuilder {
   //   t.Field("pointToAdd", &NodesPath::pointToAdd).Range(1, 64)
   TypeBuilder& Range(double lo, double hi) {
     FieldInfo& f = _type._fields.back();
-    if (!f.checkRange) {
+    if (!f.isNumeric()) {
       detail::ReportRegistrationError(_type._name + "." + f.name + ": a range is only for numbers");
       return *this;
     }
@@ -208,31 +314,14 @@ class TypeBuilder {
     return *this;
   }
 
-  TypeBuilder& Op(std::string opName, void (T::*fn)()) {
-    return AddOp(std::move(opName), OpArgKind::None, [fn](Component& c, const Json&) { (static_cast<T&>(c).*fn)(); });
-  }
-  TypeBuilder& Op(std::string opName, void (T::*fn)(int)) {
-    return AddOp(std::move(opName), OpArgKind::Int,
-                 [fn](Component& c, const Json& a) { (static_cast<T&>(c).*fn)(a.is_number() ? a.get<int>() : 0); });
-  }
-  TypeBuilder& Op(std::string opName, void (T::*fn)(float)) {
-    return AddOp(std::move(opName), OpArgKind::Float, [fn](Component& c, const Json& a) {
-      (static_cast<T&>(c).*fn)(a.is_number() ? a.get<float>() : 0.0f);
-    });
-  }
-  TypeBuilder& Op(std::string opName, void (T::*fn)(bool)) {
-    return AddOp(std::move(opName), OpArgKind::Bool,
-                 [fn](Component& c, const Json& a) { (static_cast<T&>(c).*fn)(a.is_boolean() && a.get<bool>()); });
-  }
-  TypeBuilder& Op(std::string opName, void (T::*fn)(std::string)) {
-    return AddOp(std::move(opName), OpArgKind::String, [fn](Component& c, const Json& a) {
-      (static_cast<T&>(c).*fn)(a.is_string() ? a.get<std::string>() : std::string());
-    });
-  }
-  // Any callable taking (T&) for operations whose C++ signature differs (const, return values).
-  TypeBuilder& OpCall(std::string opName, std::function<void(T&)> fn) {
-    return AddOp(std::move(opName), OpArgKind::None, [fn](Component& c, const Json&) { fn(static_cast<T&>(c)); });
-  }
+  TypeBuilder& Op(std::string opName, void (T::*fn)()) { return AddOp(std::move(opName), fn); }
+  TypeBuilder& Op(std::string opName, void (T::*fn)(int)) { return AddOp(std::move(opName), fn); }
+  TypeBuilder& Op(std::string opName, void (T::*fn)(float)) { return AddOp(std::move(opName), fn); }
+  TypeBuilder& Op(std::string opName, void (T::*fn)(bool)) { return AddOp(std::move(opName), fn); }
+  TypeBuilder& Op(std::string opName, void (T::*fn)(std::string)) { return AddOp(std::move(opName), fn); }
+  // A plain function (or a lambda without captures) taking (T&), for operations whose C++ signature
+  // differs (const, return values).
+  TypeBuilder& OpCall(std::string opName, void (*fn)(T&)) { return AddOp(std::move(opName), fn); }
 
   template <class B>
   TypeBuilder& Base() {
@@ -242,43 +331,70 @@ class TypeBuilder {
   }
 
  private:
-  TypeBuilder& AddOp(std::string opName, OpArgKind kind, std::function<void(Component&, const Json&)> call) {
-    _type._ops.push_back(OpInfo{std::move(opName), kind, std::move(call)});
+  template <class Fn>
+  TypeBuilder& AddOp(std::string opName, Fn fn) {
+    using Access = detail::OpAccess<T, Fn>;
+    OpInfo op;
+    op.name = std::move(opName);
+    op.arg = Access::kArg;
+    op._target = MemberSlot::Of(fn);
+    op._call = &Access::Call;
+    _type._ops.push_back(std::move(op));
     return *this;
   }
   ComponentType& _type;
 };
-
-template <class T>
-const ComponentType& ComponentTypeOf() {
-  static ComponentType& type = []() -> ComponentType& {
-    ComponentType& t = ComponentRegistry::ForType(typeid(T), typeid(T).name());
-    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-      t.SetFactory([] { return std::unique_ptr<Component>(new T()); });
-    return t;
-  }();
-  return type;
-}
 
 namespace detail {
 template <class T>
 concept HasReflect = requires(TypeBuilder<T>& b) {
   T::Reflect(b);
 };
+
+template <class T>
+std::unique_ptr<Component> Construct() {
+  return std::unique_ptr<Component>(new T());
+}
+template <class T>
+constexpr ComponentFactory FactoryOf() {
+  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+    return &Construct<T>;
+  else
+    return nullptr;
+}
+
+template <class T>
+void ReflectType(ComponentType& type) {
+  TypeBuilder<T> builder(type);
+  T::Reflect(builder);
+}
 }  // namespace detail
+
+template <class T>
+const ComponentType& ComponentTypeOf() {
+  static ComponentType& type = []() -> ComponentType& {
+    ComponentType& t = ComponentRegistry::ForType(typeid(T), typeid(T).name());
+    t.SetFactory(detail::FactoryOf<T>());
+    return t;
+  }();
+  return type;
+}
 
 // Registers T under `name` from a static object in T's source file.
 template <class T>
 struct Registration {
   explicit Registration(const char* name) {
-    ComponentType& type = ComponentRegistry::ForType(typeid(T), name);
-    ComponentRegistry::Name(type, name);
-    if constexpr (!std::is_abstract_v<T>) type.SetFactory([] { return std::unique_ptr<Component>(new T()); });
-    if constexpr (detail::HasReflect<T>) {
-      TypeBuilder<T> builder(type);
-      T::Reflect(builder);
-    }
+    _entry.name = name;
+    _entry.type = &typeid(T);
+    if constexpr (!std::is_abstract_v<T>) _entry.factory = &detail::Construct<T>;
+    if constexpr (detail::HasReflect<T>) _entry.reflect = &detail::ReflectType<T>;
+    ComponentRegistry::Enlist(_entry);
   }
+  Registration(const Registration&) = delete;
+  Registration& operator=(const Registration&) = delete;
+
+ private:
+  PendingRegistration _entry;
 };
 
 }  // namespace eng

@@ -13,6 +13,7 @@
 #include "platform/core/Math.h"
 #include "platform/data/JsonText.h"
 #include "platform/data/LoadContext.h"
+#include "platform/data/MemberSlot.h"
 #include "platform/scene/Ref.h"
 
 namespace eng {
@@ -66,7 +67,8 @@ template <>
 struct FieldCodec<bool> {
   static std::string TypeName() { return "bool"; }
   static void Read(const Json& j, bool& v, LoadContext& ctx) {
-    if (j.is_boolean()) v = j.get<bool>();
+    if (j.is_boolean())
+      v = j.get<bool>();
     else
       ctx.Error("expected true or false, got " + JsonText::Excerpt(j));
   }
@@ -117,7 +119,8 @@ template <>
 struct FieldCodec<std::string> {
   static std::string TypeName() { return "string"; }
   static void Read(const Json& j, std::string& v, LoadContext& ctx) {
-    if (j.is_string()) v = j.get<std::string>();
+    if (j.is_string())
+      v = j.get<std::string>();
     else
       ctx.Error("expected a string, got " + JsonText::Excerpt(j));
   }
@@ -185,9 +188,12 @@ struct FieldCodec<Color32> {
 template <class T>
 struct FieldCodec<Ref<T>> {
   static std::string TypeName() {
-    if constexpr (std::is_same_v<T, SceneObject>) return "object";
-    else if constexpr (std::is_same_v<T, Transform>) return "transform";
-    else return "component";
+    if constexpr (std::is_same_v<T, SceneObject>)
+      return "object";
+    else if constexpr (std::is_same_v<T, Transform>)
+      return "transform";
+    else
+      return "component";
   }
   static void Read(const Json& j, Ref<T>& v, LoadContext& ctx) {
     if (j.is_null()) {
@@ -215,8 +221,10 @@ struct FieldCodec<Ref<T>> {
   }
   static Json Write(const Ref<T>& v, const WriteContext& ctx) {
     if (!v) return nullptr;
-    if constexpr (std::is_same_v<T, SceneObject>) return ctx.PathOf(v.Get());
-    else return ctx.PathOf(OwnerOf(*v.Get()));
+    if constexpr (std::is_same_v<T, SceneObject>)
+      return ctx.PathOf(v.Get());
+    else
+      return ctx.PathOf(OwnerOf(*v.Get()));
   }
   static void Remap(Ref<T>& v, const RefRemap& map) {
     if (!v) return;
@@ -265,23 +273,41 @@ class RecordBuilder {
  public:
   struct Entry {
     std::string name;
-    std::function<void(R&, const Json&, LoadContext&)> read;
-    std::function<Json(const R&, const WriteContext&)> write;
-    std::function<void(R&, const RefRemap&)> remap;
+    MemberSlot member;
+    void (*read)(const MemberSlot&, R&, const Json&, LoadContext&) = nullptr;
+    Json (*write)(const MemberSlot&, const R&, const WriteContext&) = nullptr;
+    void (*remap)(const MemberSlot&, R&, const RefRemap&) = nullptr;
   };
   template <class M>
   RecordBuilder& Field(std::string name, M R::*member) {
-    entries.push_back(Entry{
-        name, [member](R& r, const Json& j, LoadContext& ctx) { FieldCodec<M>::Read(j, r.*member, ctx); },
-        [member](const R& r, const WriteContext& ctx) { return FieldCodec<M>::Write(r.*member, ctx); },
-        [member](R& r, const RefRemap& map) { FieldCodec<M>::Remap(r.*member, map); }});
+    Entry e;
+    e.name = std::move(name);
+    e.member = MemberSlot::Of(member);
+    e.read = &Access<M>::Read;
+    e.write = &Access<M>::Write;
+    e.remap = &Access<M>::Remap;
+    entries.push_back(std::move(e));
     return *this;
   }
   std::vector<Entry> entries;
+
+ private:
+  template <class M>
+  struct Access {
+    static void Read(const MemberSlot& s, R& r, const Json& j, LoadContext& ctx) {
+      FieldCodec<M>::Read(j, r.*s.As<M R::*>(), ctx);
+    }
+    static Json Write(const MemberSlot& s, const R& r, const WriteContext& ctx) {
+      return FieldCodec<M>::Write(r.*s.As<M R::*>(), ctx);
+    }
+    static void Remap(const MemberSlot& s, R& r, const RefRemap& map) { FieldCodec<M>::Remap(r.*s.As<M R::*>(), map); }
+  };
 };
 
 template <class R>
-concept IsRecord = requires(RecordBuilder<R>& b) { R::Reflect(b); };
+concept IsRecord = requires(RecordBuilder<R>& b) {
+  R::Reflect(b);
+};
 
 template <IsRecord R>
 struct FieldCodec<R> {
@@ -306,7 +332,7 @@ struct FieldCodec<R> {
         if (e.name == it.key()) {
           known = true;
           ctx.field = field + "." + e.name;
-          e.read(v, it.value(), ctx);
+          e.read(e.member, v, it.value(), ctx);
         }
       if (!known) {
         ctx.field = field;
@@ -317,11 +343,11 @@ struct FieldCodec<R> {
   }
   static Json Write(const R& v, const WriteContext& ctx) {
     Json o = Json::object();
-    for (const auto& e : Layout().entries) o[e.name] = e.write(v, ctx);
+    for (const auto& e : Layout().entries) o[e.name] = e.write(e.member, v, ctx);
     return o;
   }
   static void Remap(R& v, const RefRemap& map) {
-    for (const auto& e : Layout().entries) e.remap(v, map);
+    for (const auto& e : Layout().entries) e.remap(e.member, v, map);
   }
 };
 

@@ -138,6 +138,13 @@ void CreateVertexArray(GLuint& vao, GLuint& vbo) {
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
 }
 
+// Copies a block of the font's atlas into the bound atlas texture.
+void SendAtlasBlock(const AtlasBlock& block) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, block.x, block.y, block.width, block.height, GL_RED, GL_UNSIGNED_BYTE,
+                  block.pixels.data());
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -183,9 +190,9 @@ bool Renderer::MakeInterface(std::string& error) {
   if (!m.font.Load(Font::UiFontFiles(), error)) return false;
   glGenTextures(1, &m.atlas);
   glBindTexture(GL_TEXTURE_2D, m.atlas);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-               m.font.atlas().data());
+  // The atlas is made empty and filled a glyph at a time (Draw): what is never written is never sampled.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  SendAtlasBlock(Font::WhiteCorner());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -276,7 +283,9 @@ bool Renderer::Init(std::string& error) {
   StartInterfaceProgram(s);
   StartWorldPrograms(s);
   MakeWorld();
-  return MakeInterface(error) && FinishInterface(s, error) && FinishWorld(s, error);
+  if (!MakeInterface(error)) return false;
+  _impl->font.BakeAll();
+  return FinishInterface(s, error) && FinishWorld(s, error);
 }
 
 bool Renderer::StartInterface(std::string& error) {
@@ -290,6 +299,9 @@ bool Renderer::StartWorld(std::string& error) {
   Start s;
   StartWorldPrograms(s);
   MakeWorld();
+  // The glyphs the first frames did not draw, while the driver links the world's programs; later frames
+  // then draw no glyph.
+  _impl->font.BakeAll();
   return FinishWorld(s, error);
 }
 
@@ -498,6 +510,8 @@ void Renderer::Draw(Runtime& runtime) {
     glUniform2f(m.uScreen, static_cast<float>(m.width), static_cast<float>(m.height));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m.atlas);
+    // Glyphs the font drew since the last frame (the first frames draw them as their text needs them).
+    for (const AtlasBlock& glyph : m.font.TakeNewGlyphs()) SendAtlasBlock(glyph);
     glUniform1i(m.uAtlas, 0);
     glBindVertexArray(m.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
