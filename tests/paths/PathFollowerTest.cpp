@@ -1,8 +1,8 @@
 // Path components and followers in a running scene, driven by the engine's frame driver.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "game/GameManager.h"
