@@ -1,5 +1,6 @@
 #include "combat/EnemyMovement.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "combat/AttackPlayer.h"
@@ -98,19 +99,23 @@ void EnemyMovement::Update() {
     }
   }
 
+  // The speed ramps to its bound and stops there; the follower runs this frame at the frame's mean speed, so a
+  // ramp covers the same road in few long frames as in many short ones.
+  const float before = _speed;
   if (!_isntDead && d > _distance) {
-    if (_speed < kTopSpeed) _speed += _speedAdded * dt;
+    if (_speed < kTopSpeed) _speed = std::min(_speed + _speedAdded * dt, kTopSpeed);
   } else {
     switchColliderOn();
-    if (_speed > kLowSpeed) _speed -= _speedAdded * dt;
+    if (_speed > kLowSpeed) _speed = std::max(_speed - _speedAdded * dt, kLowSpeed);
   }
+  const float frameSpeed = 0.5f * (before + _speed);
 
   if (_isntDead) {
     setAnim(2);
     if (_enemyFollower) _enemyFollower->speed = 0.0f;
   } else {
     setAnim(1);
-    if (_enemyFollower) _enemyFollower->speed = _speed;
+    if (_enemyFollower) _enemyFollower->speed = frameSpeed;
   }
 
   const GameManager* gm = GameManager::instance;

@@ -51,8 +51,13 @@ void EnemySpawner::Update() {
 
   const GameManager* gm = GameManager::instance;
   if (!_init || !gm || gm->onfinishLine || gm->isLost) return;
-  if (eng::Time::time() > _timer) {
-    _timer = eng::Time::time() + timeToSpownEnemy;
+  const float now = eng::Time::time();
+  if (now > _timer) {
+    // The next one is due an interval after this one was due, not after the frame that noticed it: the stream
+    // keeps its cadence at any frame rate. A due time more than an interval behind (the first of a run) starts
+    // the cadence afresh.
+    const float next = _timer + timeToSpownEnemy;
+    _timer = next > now ? next : now + timeToSpownEnemy;
     InstEnemiesInDie();
   }
 }

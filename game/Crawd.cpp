@@ -68,6 +68,7 @@ void Crawd::OnValidate(eng::Validation& v) {
 
 void Crawd::Awake() {
   instance = this;
+  _startLocalPosition = transform().localPosition();
   GameManager::OnGameReset.Subscribe(GetLifetime(), [this] { ResetCrowd(); });
   const auto readSteering = [this] {
     _steerScale = static_cast<float>(eng::PlayerSettings::SteerSensitivity()) / 100.0f;
@@ -90,6 +91,8 @@ void Crawd::ResetCrowd() {
   numberOfplayers = 5;
   currantNumberOfplayers = 0;
   isfinish = true;
+  // A level starts with the crowd where the scene stands it, not at the road's edge the last one ended at.
+  transform().SetLocalPosition(_startLocalPosition);
   // Finish-line agents are still in the grid; the spawn below destroys them.
   finishLine.clear();
   SpownStartAgnets();

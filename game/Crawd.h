@@ -82,4 +82,5 @@ class Crawd : public eng::Component {
   bool _pressSteers = false;       // the press now held went down on no page control, in a frame seen
   long long _lastInputFrame = -1;  // the frame the pointer was last read
   float _steerScale = 1.0f;        // the player's "SteerSensitivity", as a fraction
+  eng::Vec3 _startLocalPosition;   // where the scene stands the crowd on its road: every level starts there
 };

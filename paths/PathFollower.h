@@ -20,8 +20,12 @@ class PathFollower : public UsePath {
   bool move = false;
   bool resetOnGameReset = false;
   bool smouthRotation = false;
-  float dampping = 0.0f;  // fraction of the way to the target rotation per second
+  float dampping = 0.0f;  // how fast the rotation closes on the path's: 1 - e^-dampping of the way a second
   EndOfPathInstruction endOfPathInstruction = EndOfPathInstruction::Stop;
+
+  // The share of the way to a target that smoothing at `rate` closes in `dt` seconds: frames of any length
+  // add up to the same motion, where rate x dt would close more of it in fewer, longer frames.
+  static float SmoothingStep(float rate, float dt);
 
   // Read-only view of the time fraction of the last advance; read-write view of "placed on the path".
   const float& timer = _timer;

@@ -105,8 +105,9 @@ float SuivPathFollower::follow(float d, bool smouthP, bool smouthR) {
   // The roll only: unlike the leader there is no half turn.
   const Quat target = vp->GetRotationAtDistance(d, instruction) * eng::Euler(0.0f, 0.0f, 90.0f);
   const bool hasAngles = _angles.w != 0.0f || _angles.x != 0.0f || _angles.y != 0.0f || _angles.z != 0.0f;
-  _angles = smouthR && hasAngles ? eng::Slerp(_angles, target, damppingR * eng::Time::deltaTime()) : target;
-  _position = smouthP ? SlerpVector(_position, position, damppingP * eng::Time::deltaTime()) : position;
+  const float dt = eng::Time::deltaTime();
+  _angles = smouthR && hasAngles ? eng::Slerp(_angles, target, PathFollower::SmoothingStep(damppingR, dt)) : target;
+  _position = smouthP ? SlerpVector(_position, position, PathFollower::SmoothingStep(damppingP, dt)) : position;
   transform().SetRotation(_angles);
   transform().SetPosition(_position);
   return t;

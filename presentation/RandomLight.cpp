@@ -6,11 +6,14 @@
 
 static eng::Registration<RandomLight> registration("RandomLight");
 
-void RandomLight::Start() {
-  // Tied to this component's life: a destroyed light changer is skipped by later resets.
+// Subscribed on creation, as the other reset handlers are, so a reset changes the light in the same turn as
+// the scene's first frames do: the road a code stands for then draws the same numbers at a reset as at load.
+// Tied to this component's life: a destroyed light changer is skipped by later resets.
+void RandomLight::Awake() {
   GameManager::OnGameReset.Subscribe(GetLifetime(), [this] { ChangeLighting(); });
-  ChangeLighting();
 }
+
+void RandomLight::Start() { ChangeLighting(); }
 
 void RandomLight::ChangeLighting() {
   if (!_light) return;

@@ -5,6 +5,7 @@
 
 class RandomLight : public eng::Component {
  public:
+  void Awake() override;
   void Start() override;
   void ChangeLighting();
   void OnValidate(eng::Validation& v) override;

@@ -85,6 +85,7 @@ class ScriptHost : public WindowScriptHost {
   void SetDebugView(bool on) override { _renderer.debugView = on; }
   bool FindControl(const std::string& op, float& x, float& y) override { return FindControlCentre(_rt, op, _h, x, y); }
   bool FindAdClose(float& x, float& y) override { return FindAdCloseCentre(_h, x, y); }
+  bool AdShown() override { return AdKitSim::Screen().showing; }
   // A back press the game does not take (outside a run, no page of its own open) closes the window.
   void Back() override {
     if (!GamePause::Ask(GamePause::Request::Back)) quit = true;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/adkit/AdKitSim.h"
 #include "platform/app/GameDirector.h"
 #include "platform/app/WindowScript.h"
 #include "platform/core/Log.h"
@@ -62,6 +63,7 @@ class HeadlessScriptHost : public WindowScriptHost {
     return FindControlCentre(_rt, op, Screen::height(), x, y);
   }
   bool FindAdClose(float& x, float& y) override { return FindAdCloseCentre(Screen::height(), x, y); }
+  bool AdShown() override { return AdKitSim::Screen().showing; }
   void Back() override {
     if (!GamePause::Ask(GamePause::Request::Back)) Log::Info("back: nothing to go back from");
   }

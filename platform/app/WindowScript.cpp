@@ -1,5 +1,6 @@
 #include "platform/app/WindowScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -127,10 +128,11 @@ std::unique_ptr<WindowScript> WindowScript::Parse(const std::string& text, const
         return bad(op + " needs a frame limit >= 1 and the operation its control calls");
       c.kind = op == "press" ? K::Press : K::WaitControl;
       c.text = w[2];
-    } else if (op == "close-ad") {
-      if (w.size() != 2 || !Integer(w[1], c.frames) || c.frames < 1) return bad("close-ad needs a frame limit >= 1");
+    } else if (op == "close-ad" || op == "dismiss-ad") {
+      if (w.size() != 2 || !Integer(w[1], c.frames) || c.frames < 1) return bad(op + " needs a frame limit >= 1");
       c.kind = K::Press;
       c.adClose = true;
+      c.ifAdShown = op == "dismiss-ad";
       c.text = "the ad's close";
     } else if (op == "shot") {
       c.text = Rest(line, 1);
@@ -185,9 +187,19 @@ bool WindowScript::LogSeen(const std::string& text) {
   return false;
 }
 
+bool WindowScript::FindTarget(const Command& c, WindowScriptHost& host, float& x, float& y) {
+  if (c.adClose) return host.FindAdClose(x, y);
+  for (size_t from = 0; from <= c.text.size();) {
+    const size_t bar = std::min(c.text.find('|', from), c.text.size());
+    if (host.FindControl(c.text.substr(from, bar - from), x, y)) return true;
+    from = bar + 1;
+  }
+  return false;
+}
+
 bool WindowScript::TryPress(const Command& c, WindowScriptHost& host) {
   float x = 0, y = 0;
-  if (c.adClose ? !host.FindAdClose(x, y) : !host.FindControl(c.text, x, y)) return false;
+  if (!FindTarget(c, host, x, y)) return false;
   Command up = c;
   up.kind = Command::Kind::Up;
   up.x = x;
@@ -202,7 +214,7 @@ bool WindowScript::WaitOver(const Command& c, WindowScriptHost& host) {
   float x = 0, y = 0;
   switch (c.kind) {
     case Command::Kind::WaitLog: return LogSeen(c.text);
-    case Command::Kind::WaitControl: return host.FindControl(c.text, x, y);
+    case Command::Kind::WaitControl: return FindTarget(c, host, x, y);
     case Command::Kind::Press: return TryPress(c, host);
     default: return true;
   }
@@ -236,9 +248,11 @@ void WindowScript::AfterFrame(WindowScriptHost& host) {
     }
     switch (c.kind) {
       case K::Wait: _waitFrames = c.frames; return;
+      case K::Press:
+        if (c.ifAdShown && !host.AdShown()) break;  // no ad to dismiss
+        [[fallthrough]];
       case K::WaitLog:
       case K::WaitControl:
-      case K::Press:
         if (WaitOver(c, host)) {
           if (c.kind == K::Press) return;
           break;

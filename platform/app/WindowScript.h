@@ -10,10 +10,13 @@
 //   tap X Y                 down for one frame, up the next
 //   drag X0 Y0 X1 Y1 N      down at X0 Y0, N frames moving to X1 Y1, up there
 //   press MAX OP            tap the centre of the shown control whose click list calls operation OP as soon
-//                           as there is one; the run fails after MAX frames without one
-//   wait-control MAX OP     run frames until such a control shows (fails after MAX frames)
+//                           as there is one; the run fails after MAX frames without one. OP may name
+//                           several operations, A|B|C: the first that shows is tapped (a script that plays
+//                           on after a win or a loss presses NextLevel|Restart)
+//   wait-control MAX OP     run frames until such a control shows (fails after MAX frames); OP as for press
 //   close-ad MAX            tap the close control of the shown full-screen ad as soon as its countdown is
 //                           over; the run fails after MAX frames without one
+//   dismiss-ad MAX          the same when an ad shows now; with none showing the script goes straight on
 //   shot FILE               save the frame just drawn (PPM)
 //   debug-view on|off
 //   back                    the back action (Escape in the window): pauses a run, resumes a paused one,
@@ -44,6 +47,8 @@ class WindowScriptHost {
   virtual bool FindControl(const std::string& op, float& x, float& y) = 0;
   // Window pixels (top-left origin) of the close control of a shown full-screen ad whose countdown is over.
   virtual bool FindAdClose(float& x, float& y) = 0;
+  // Whether a full-screen ad covers the screen, its countdown over or not.
+  virtual bool AdShown() = 0;
   // The back action and the player leaving, as the frontend's keys and focus report them.
   virtual void Back() = 0;
   virtual void Away() = 0;
@@ -66,7 +71,8 @@ class WindowScript {
     float x = 0, y = 0;
     std::string text;  // log text, operation or file
     bool on = false;
-    bool adClose = false;  // a press of the shown ad's close control, not of a page's control
+    bool adClose = false;    // a press of the shown ad's close control, not of a page's control
+    bool ifAdShown = false;  // that press only when an ad shows as the command comes up
   };
 
   // Null with "NAME:LINE: reason" in `error` when a line is not a command.
@@ -89,6 +95,8 @@ class WindowScript {
   WindowScript();
   void Fail(const Command& c, const std::string& reason);
   bool LogSeen(const std::string& text);
+  // The centre of the first shown control of those `c` names (or of the ad's close control).
+  static bool FindTarget(const Command& c, WindowScriptHost& host, float& x, float& y);
   // Taps the control `c` names if it shows; false when it does not (yet).
   bool TryPress(const Command& c, WindowScriptHost& host);
   // Whether what `c` waits for has come; a press then holds the pointer down for a frame.

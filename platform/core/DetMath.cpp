@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace eng {
 namespace {
@@ -245,6 +246,20 @@ Decimal Shortest(float v) {
 }
 
 }  // namespace
+
+// exp(x) = 2^k exp(r), k the whole number nearest x / ln 2, so |r| <= ln 2 / 2, where the series to r^13 is
+// good to 2^-52; the scaling by 2^k is exact.
+float Exp(float x) {
+  if (std::isnan(x)) return x;
+  if (x > 89.0f) return std::numeric_limits<float>::infinity();
+  if (x < -105.0f) return 0.0f;
+  constexpr double kLn2 = 0.69314718055994530942;
+  const double k = std::floor(static_cast<double>(x) / kLn2 + 0.5);
+  const double r = static_cast<double>(x) - k * kLn2;
+  double sum = 1.0;
+  for (int n = 13; n >= 1; --n) sum = 1.0 + sum * r / n;
+  return static_cast<float>(std::ldexp(sum, static_cast<int>(k)));
+}
 
 std::string ShortestText(float v) {
   if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";

@@ -17,6 +17,7 @@ float Asin(float v);  // NaN outside [-1, 1]
 float Acos(float v);  // NaN outside [-1, 1]
 float Atan(float v);
 float Atan2(float y, float x);  // std::atan2's quadrants, signed zeros and infinities
+float Exp(float x);             // 0 below about -104, infinity above about 88.7, NaN for NaN
 
 // The shortest text that reads back as the same float, chosen as std::to_chars(float) chooses it (fixed or
 // scientific, whichever is shorter; fixed on a tie): "50", "0.1", "1e+10", "-0", "inf", "nan".

@@ -1,6 +1,10 @@
 // The chase controller: attack switch with its band, grace period, speed regulation, collider, run end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "combat/AttackPlayer.h"
 #include "combat/CombatTestKit.h"
 #include "combat/EnemyFollower.h"
@@ -115,24 +119,39 @@ TEST_F(EnemyMovementTest, SpeedRisesWhenFarAndFallsWhenNear) {
   float last = movement->speed();
   for (int i = 0; i < 400; ++i) {
     frames.Run(1);
-    if (last < 20.0f) EXPECT_NEAR(movement->speed(), last + 4.0f * dt, 1e-4f);
-    else EXPECT_EQ(movement->speed(), last);
-    EXPECT_EQ(follower->speed, movement->speed());
+    EXPECT_NEAR(movement->speed(), std::min(last + 4.0f * dt, 20.0f), 1e-4f);
+    EXPECT_NEAR(follower->speed, 0.5f * (last + movement->speed()), 1e-4f) << "the frame's mean speed";
     last = movement->speed();
   }
-  EXPECT_GE(last, 20.0f);
-  EXPECT_LT(last, 20.0f + 4.0f * dt + 1e-4f);
+  EXPECT_EQ(last, 20.0f);
 
   CrowdAt(9.0f);  // inside the braking distance
   for (int i = 0; i < 400; ++i) {
     frames.Run(1);
-    if (last > 2.0f) EXPECT_NEAR(movement->speed(), last - 4.0f * dt, 1e-4f);
-    else EXPECT_EQ(movement->speed(), last);
+    EXPECT_NEAR(movement->speed(), std::max(last - 4.0f * dt, 2.0f), 1e-4f);
     last = movement->speed();
   }
-  EXPECT_LE(last, 2.0f);
-  EXPECT_GT(last, 2.0f - 4.0f * dt - 1e-4f);
+  EXPECT_EQ(last, 2.0f);
   EXPECT_EQ(Anim(), 1);
+}
+
+// The road an enemy covers while it speeds up is the same at 30, 60 and 144 frames a second: what its follower
+// is told to run, frame by frame, adds up to v0 t + a t^2 / 2.
+TEST_F(EnemyMovementTest, ARampCoversTheSameRoadAtAnyFrameRate) {
+  for (double fps : {30.0, 60.0, 144.0}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(fps)) + " frames a second");
+    movement->SetSpeedAdded(4.0f);
+    movement->SetBrakingDistance(10.0f);
+    movement->SetSpeed(2.0f);
+    CrowdAt(50.0f);
+    frames.SetDt(1.0 / fps);
+    double road = 0.0;
+    for (int i = 0; i < static_cast<int>(std::lround(3.0 * fps)); ++i) {
+      frames.Run(1);
+      road += follower->speed * frames.dt();
+    }
+    EXPECT_NEAR(road, 2.0 * 3.0 + 0.5 * 4.0 * 3.0 * 3.0, 1e-3);
+  }
 }
 
 TEST_F(EnemyMovementTest, ColliderComesOnNearTheCrowdAndStaysOn) {

@@ -1,6 +1,8 @@
 // The spawner's timing, its list of live enemies and its reset.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "combat/CombatTestKit.h"
 #include "combat/EnemySpawner.h"
 #include "platform/core/Time.h"
@@ -63,7 +65,7 @@ TEST_F(EnemySpawnerTest, FirstWaveOneAndAHalfSecondsAfterStartThenTheStream) {
   EXPECT_LE(rises[1].first - rises[0].first, 2 * dt + 1e-4f);
   for (size_t i = 2; i < rises.size(); ++i) {
     EXPECT_EQ(rises[i].second, rises[i - 1].second + 1);
-    EXPECT_GE(rises[i].first - rises[i - 1].first, spawner->timeToSpownEnemy - 1e-4f);
+    EXPECT_GE(rises[i].first - rises[i - 1].first, spawner->timeToSpownEnemy - dt - 1e-4f);
     EXPECT_LE(rises[i].first - rises[i - 1].first, spawner->timeToSpownEnemy + dt + 1e-4f);
   }
   // Every enemy is the spawner's child and listed, in creation order.
@@ -82,6 +84,28 @@ TEST_F(EnemySpawnerTest, WithoutAFirstWaveTheStreamBringsTheFirstEnemy) {
   EXPECT_GT(rises[0].first - seen, 1.54f);
   EXPECT_LE(rises[0].first - seen, 1.54f + 3 * dt + 1e-4f);
 }
+
+// The stream keeps its cadence at any frame rate: each enemy is due an interval after the one before was due,
+// not after the frame that noticed it, so at 30 frames a second the stream does not fall behind the one at 144.
+class EnemySpawnerRate : public EnemySpawnerTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(EnemySpawnerRate, TheStreamKeepsItsCadenceAtAnyFrameRate) {
+  frames.SetDt(1.0 / GetParam());
+  spawner->enemiesToInstaniate = 0;
+  spawner->timeToSpownEnemy = 1.01f;  // no whole number of frames at any of the rates
+  PressStart();
+  const auto rises = RunRecording(static_cast<int>(23 * GetParam()));
+  ASSERT_GE(rises.size(), 21u);
+  const float dt = static_cast<float>(frames.dt());
+  for (size_t i = 1; i <= 20; ++i) {
+    const float due = rises[0].first + static_cast<float>(i) * spawner->timeToSpownEnemy;
+    EXPECT_GE(rises[i].first, due - 1e-3f) << "enemy " << i;
+    EXPECT_LT(rises[i].first, due + dt + 1e-3f) << "enemy " << i << " lags the stream's cadence";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, EnemySpawnerRate, ::testing::Values(30.0, 60.0, 144.0),
+                         [](const auto& info) { return std::to_string(std::lround(info.param)) + "fps"; });
 
 TEST_F(EnemySpawnerTest, FinishLineOrLossStopsTheStream) {
   for (bool finish : {true, false}) {

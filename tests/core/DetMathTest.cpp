@@ -99,6 +99,19 @@ TEST(DetMath, SinCosTanFollowTheLibraryOverEveryRange) {
   ExpectClose("Tan", sweeps, Tan, [](double x) { return std::tan(x); });
 }
 
+TEST(DetMath, ExpFollowsTheLibraryAndSaturatesAtTheEnds) {
+  const std::vector<Sweep> sweeps = {{"[-20, 20]", Range(-20.0f, 20.0f, 200000, false)},
+                                     {"near 0", Range(1e-30f, 1e-2f, 2000, true)},
+                                     {"[-104, 88.7]", Range(-104.0f, 88.7f, 20000, false)}};
+  ExpectClose("Exp", sweeps, Exp, [](double x) { return std::exp(x); });
+  EXPECT_EQ(Exp(0.0f), 1.0f);
+  EXPECT_EQ(Exp(-200.0f), 0.0f);
+  EXPECT_EQ(Exp(-kInf), 0.0f);
+  EXPECT_EQ(Exp(100.0f), kInf);
+  EXPECT_EQ(Exp(kInf), kInf);
+  EXPECT_TRUE(std::isnan(Exp(kNaN)));
+}
+
 TEST(DetMath, InverseFunctionsFollowTheLibrary) {
   std::vector<Sweep> unit = {{"[-1, 1]", Range(-1.0f, 1.0f, 200000, false)},
                              {"near 0", Range(1e-38f, 1e-2f, 2000, true)}};

@@ -96,7 +96,7 @@ TEST(DefaultGameEffects, LostAgentsFallWhereTheyStoodAndAreGone) {
   Crawd::OnAgentDied.Subscribe(life, [&](Vec3 where) { diedThisFrame.push_back(where); });
   int deaths = 0, bodiesSeen = 0, bodiesGoneInTime = 0, startPagesChecked = 0;
   bool wasStarted = false;
-  const std::string withBodies = PlayedLines(test::Session(4, true, 2), 400.0, [&](Runtime& rt) {
+  const std::string withBodies = PlayedLines(test::Session(3, true, 2), 400.0, [&](Runtime& rt) {
     const double now = Time::timeAsDouble();
     // Gone ones first: after their time (or earlier, by a reset), never later.
     std::erase_if(alive, [&](const Seen& seen) {
@@ -158,7 +158,7 @@ TEST(DefaultGameEffects, LostAgentsFallWhereTheyStoodAndAreGone) {
 
   // The same seed with the bodies taken out of the game's effects.
   int bodiesWithout = 0;
-  const std::string without = PlayedLines(test::Session(4, true, 2), 400.0, [&](Runtime& rt) {
+  const std::string without = PlayedLines(test::Session(3, true, 2), 400.0, [&](Runtime& rt) {
     for (GameEffects* fx : rt.FindObjectsOfType<GameEffects>()) fx->agentFall.Reset();
     bodiesWithout += static_cast<int>(Bodies(rt).size());
     diedThisFrame.clear();

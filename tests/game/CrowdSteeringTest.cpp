@@ -301,6 +301,29 @@ TEST_F(CrowdSteering, PickupSkipsFinishersAndUnknownGuns) {
   EXPECT_FALSE(crowd->pickUpacesse);  // the lock still starts
 }
 
+// A level ended at the road's edge: whichever way the next one begins, the crowd stands where the scene has it.
+TEST_F(CrowdSteering, EveryResetStandsTheCrowdWhereTheSceneHasIt) {
+  const Vec3 start = crowd->transform().localPosition();
+  const std::vector<std::pair<const char*, void (GameManager::*)()>> resets = {
+      {"NextLevel", &GameManager::NextLevel}, {"Restart", &GameManager::Restart}, {"BackHome", &GameManager::BackHome}};
+  for (const auto& [name, reset] : resets) {
+    for (int sweep = 0; sweep < 3; ++sweep) {  // three sweeps right to left across the screen
+      frames.PointerDown(1080, 1000);
+      frames.Run(1);
+      frames.PointerMove(0, 1000);
+      frames.Run(1);
+      frames.PointerUp();
+      frames.Run(1);
+    }
+    ASSERT_NEAR(X(), -7.0f, kEps) << name << ": the drag did not reach the left bound";
+    (gm->*reset)();
+    EXPECT_NEAR(X(), start.x, kEps) << name;
+    EXPECT_NEAR(crowd->transform().localPosition().z, start.z, kEps) << name;
+    frames.Run(1);
+    EXPECT_NEAR(X(), start.x, kEps) << name << ": the first frame moved the crowd";
+  }
+}
+
 TEST_F(CrowdSteering, ResetRestoresCountersButNotThePickupLock) {
   crowd->ActivateWhepon(Pickup(PickUpWepon::GunsType::rocket));
   frames.RunSeconds(1.0);

@@ -486,14 +486,15 @@ TEST_F(Trailing, SmoothedPositionClosesAFractionOfTheGap) {
   BuildStraight(*road, 100.0f);
   leader->distanceTravelled = 40.0f;
   trailer->smouthPosition = true;
-  trailer->damppingP = 6.0f;  // 0.1 of the way per frame at 60 frames per second
+  trailer->damppingP = 6.0f;  // 1 - e^-0.1 of the way in a frame of 1/60 s
   leader->move = true;
   leader->speed = 0.0f;
   const Vec3 before = trailer->transform().position();
   frames.Run(1);
   const Vec3 target(0, 0, 35);
   const Vec3 after = trailer->transform().position();
-  EXPECT_NEAR(eng::Magnitude(after), eng::Magnitude(before) + 0.1f * (eng::Magnitude(target) - eng::Magnitude(before)),
+  const float share = 1.0f - std::exp(-0.1f);
+  EXPECT_NEAR(eng::Magnitude(after), eng::Magnitude(before) + share * (eng::Magnitude(target) - eng::Magnitude(before)),
               1e-3f);
   EXPECT_TRUE(Near(eng::Normalize(after), Vec3(0, 0, 1), 1e-4f));
 }

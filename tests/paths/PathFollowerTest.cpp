@@ -1,6 +1,7 @@
 // Path components and followers in a running scene, driven by the engine's frame driver.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -254,7 +255,7 @@ TEST_F(PathFollowerScene, SmoothingMovesAFractionOfTheWayAndNeverOnTheFirstPlace
   // Placed without smoothing, whatever smouthRotation says.
   EXPECT_LT(eng::Angle(f.transform().rotation(), FollowerRotation(*path, 12.0f, EOP::Stop)), 0.01f);
 
-  // Past the first bend: each frame turns 0.16 of the way to the target.
+  // Past the first bend: a frame of 0.016 s turns 1 - e^-0.16 of the way to the target.
   const float pastBend = path->GetClosestDistanceAlongPath(Winding().bends[0].arcEnd) + 2.0f;
   f.distanceTravelled = pastBend;
   f.move = true;
@@ -262,13 +263,25 @@ TEST_F(PathFollowerScene, SmoothingMovesAFractionOfTheWayAndNeverOnTheFirstPlace
   frames.Run(1);
   const Quat target = FollowerRotation(*path, pastBend, EOP::Stop);
   ASSERT_GT(eng::Angle(before, target), 20.0f);
-  EXPECT_LT(eng::Angle(f.transform().rotation(), eng::Slerp(before, target, 0.16f)), 0.01f);
+  EXPECT_LT(eng::Angle(f.transform().rotation(), eng::Slerp(before, target, 1.0f - std::exp(-0.16f))), 0.01f);
 
-  // dampping x frame time >= 1 reaches the target at once.
-  f.dampping = 100.0f;
-  f.distanceTravelled = 1.0f;
-  frames.Run(1);
-  EXPECT_LT(eng::Angle(f.transform().rotation(), FollowerRotation(*path, 1.0f, EOP::Stop)), 0.01f);
+  // The same stretch of time turns it as far in many short frames as in a few long ones: 0.096 s as six
+  // frames of 0.016 s, as two of 0.048 s and as one of 0.096 s.
+  f.speed = 0.0f;
+  std::vector<Quat> turned;
+  for (int n : {6, 2, 1}) {
+    f.distanceTravelled = 1.0f;
+    f.move = false;
+    f.Follow();  // straight on the path, no smoothing
+    f.distanceTravelled = pastBend;
+    f.move = true;
+    frames.SetDt(0.096 / n);
+    frames.Run(n);
+    turned.push_back(f.transform().rotation());
+  }
+  ASSERT_GT(eng::Angle(turned[0], FollowerRotation(*path, pastBend, EOP::Stop)), 5.0f) << "the turn is not under way";
+  EXPECT_LT(eng::Angle(turned[0], turned[1]), 0.01f);
+  EXPECT_LT(eng::Angle(turned[0], turned[2]), 0.01f);
 }
 
 TEST_F(PathFollowerScene, WaitsForAPathBuiltLaterThenFollows) {

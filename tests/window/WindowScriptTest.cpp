@@ -15,6 +15,8 @@ class FakeHost : public eng::WindowScriptHost {
  public:
   std::vector<std::string> calls;
   bool controlShown = true;
+  bool restartShown = false;
+  bool adShown = false;
   bool adClosable = false;
   bool shotFails = false;
   bool debugView = false;
@@ -29,6 +31,11 @@ class FakeHost : public eng::WindowScriptHost {
   }
   void SetDebugView(bool on) override { debugView = on; }
   bool FindControl(const std::string& op, float& x, float& y) override {
+    if (restartShown && op == "Restart") {
+      x = 30;
+      y = 40;
+      return true;
+    }
     if (!controlShown || op != "StartButton") return false;
     x = 10;
     y = 20;
@@ -39,6 +46,7 @@ class FakeHost : public eng::WindowScriptHost {
     y = 30;
     return adClosable;
   }
+  bool AdShown() override { return adShown || adClosable; }
   void Back() override { calls.push_back("back"); }
   void Away() override { calls.push_back("away"); }
   static std::string Xy(float x, float y) { return std::to_string(int(x)) + "," + std::to_string(int(y)); }
@@ -175,6 +183,43 @@ TEST(WindowScript, CloseAdWaitsForTheAdsCloseControlThenTapsIt) {
   std::string error;
   EXPECT_FALSE(WindowScript::Parse("close-ad\n", "s.txt", error));
   EXPECT_EQ(error, "s.txt:1: close-ad needs a frame limit >= 1");
+}
+
+// A script that plays on after a result it cannot foresee: the first shown of several controls is pressed,
+// and an ad is closed only when one shows.
+TEST(WindowScript, PressTakesTheFirstShownOfSeveralAndDismissAdOnlyWaitsForAShownAd) {
+  FakeHost host;
+  host.restartShown = true;
+  auto either = Parse("press 10 NextLevel|Restart|StartButton\n");
+  EXPECT_EQ(Frames(*either, host), (std::vector<std::string>{"down 30,40", "up 30,40", ""}));
+  host.restartShown = false;
+  auto start = Parse("wait-control 10 NextLevel|StartButton\npress 10 Restart|StartButton\n");
+  EXPECT_EQ(Frames(*start, host), (std::vector<std::string>{"down 10,20", "up 10,20", ""}));
+  host.controlShown = false;
+  auto none = Parse("wait-control 2 NextLevel|Restart\n");
+  Frames(*none, host);
+  EXPECT_EQ(none->error(), "s.txt:1: no control that calls NextLevel|Restart showed in time");
+
+  // No ad: straight on, in the same frame.
+  auto noAd = Parse("dismiss-ad 5\nshot after.ppm\n");
+  noAd->AfterFrame(host);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"shot after.ppm"}));
+  // An ad counting down is waited for, then closed.
+  host.calls.clear();
+  host.adShown = true;
+  auto ad = Parse("dismiss-ad 5\nshot after.ppm\n");
+  ad->AfterFrame(host);
+  ad->AfterFrame(host);
+  EXPECT_TRUE(host.calls.empty()) << "the ad's countdown is not over";
+  host.adClosable = true;
+  EXPECT_EQ(Frames(*ad, host), (std::vector<std::string>{"down 500,30", "up 500,30", "shot after.ppm"}));
+  host.adClosable = false;
+  auto stuck = Parse("dismiss-ad 3\n");
+  Frames(*stuck, host);
+  EXPECT_EQ(stuck->error(), "s.txt:1: no ad's close control showed in time");
+  std::string error;
+  EXPECT_FALSE(WindowScript::Parse("dismiss-ad x\n", "s.txt", error));
+  EXPECT_EQ(error, "s.txt:1: dismiss-ad needs a frame limit >= 1");
 }
 
 TEST(WindowScript, AFailedShotEndsTheRunAndDebugViewSwitches) {
