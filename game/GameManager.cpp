@@ -7,7 +7,6 @@
 #include "ads/AdsGameMobile.h"
 #include "game/PageType.h"
 #include "game/UiManager.h"
-#include "level/RoadSeed.h"
 #include "paths/PathFollower.h"
 #include "platform/core/Log.h"
 #include "platform/data/Validation.h"
@@ -111,11 +110,7 @@ void GameManager::AddFeedBack() {
   }
 }
 
-// Trying again plays the same road from its start; going home or on to the next level draws a new one.
-void GameManager::Restart() {
-  if (RoadSeed::instance) RoadSeed::instance->Replay();
-  LoadScene();
-}
+void GameManager::Restart() { LoadScene(); }
 
 void GameManager::BackHome() { LoadScene(); }
 

@@ -115,14 +115,6 @@ void RoadSeed::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void RoadSeed::Replay() {
-  // Nothing played yet, or a code the player entered waits: the start-up takes its road as always.
-  if (_code.empty() || _hasPending) return;
-  _hasPending = true;
-  _pendingBand = _band;
-  _pendingSeed = _seed;
-}
-
 void RoadSeed::StartUp() {
   int band = 0;
   if (_hasPending) {
@@ -134,7 +126,6 @@ void RoadSeed::StartUp() {
     _seed = static_cast<uint32_t>(eng::Random::Range(0, static_cast<int>(kSeeds)));
   }
   if (bands) bands->PlayBand(band);
-  _band = band;
   eng::Random::InitState(_seed);
   _code = CodeOf(band, _seed);
   for (const auto& label : codeLabels)

@@ -39,8 +39,6 @@ class RoadSeed : public eng::Component {
   bool Enter(std::string_view text, std::string& reason);
   // From the start page: Enter, then the level is built again at once on that road.
   bool Play(std::string_view text, std::string& reason);
-  // A retry: the next start-up plays the road just played again, in its band.
-  void Replay();
 
   // A code for the first level of a run (the command line, the page's address), given before the game scene
   // may have loaded: entered now if it has, else as soon as it wakes. A refused code leaves the first level a
@@ -61,7 +59,6 @@ class RoadSeed : public eng::Component {
   bool _hasPending = false;
   int _pendingBand = 0;
   uint32_t _pendingSeed = 0;
-  int _band = 0;
   uint32_t _seed = 0;
   std::string _code;
 };

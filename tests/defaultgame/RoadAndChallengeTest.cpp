@@ -73,11 +73,11 @@ TEST_F(DefaultRoad, EachLevelGetsItsBandsValuesBeforeItsRoadIsBuilt) {
   const auto* enemies = Runtime::Get().FindObjectOfType<EnemySpawner>();
   const auto* spawner = Runtime::Get().FindObjectOfType<Spawner>();
   ASSERT_GE(bands->bands.size(), 3u);
-  // Level by level, through the resets that draw a new road (a retry replays the road and its band).
+  // Level by level, through the resets a player's next level or retry makes.
   for (int level : {1, 2, bands->bands[1].fromLevel, bands->bands.back().fromLevel + 5, 3}) {
     SCOPED_TRACE("level " + std::to_string(level));
     GameManager::instance->SetActiveLevel(level);
-    GameManager::instance->BackHome();
+    GameManager::instance->Restart();
     frames.Run(1);
     const int index = bands->BandIndexForLevel(level);
     const ChallengeBands::Band& b = bands->bands[static_cast<size_t>(index)];
@@ -158,39 +158,30 @@ TEST_F(DefaultRoad, ACodeOnTheStartPagePlaysItsRoadAgainAndABadOneChangesNothing
   EXPECT_NE(road->code(), code);
 }
 
-// Trying again, from the lose page or the pause page, plays the road just lost on from its start, the same
-// obstacles, recruits and pickups in the same places and in the same band; the next level and going home
-// draw a new one.
-TEST_F(DefaultRoad, ARetryPlaysTheSameRoadAndTheNextLevelOrHomeANewOne) {
+// Every reset draws a fresh road: trying again, going home and the next level alike. The code the start page
+// showed for the road at load, typed in later, plays that same road: a reset draws its numbers in the same
+// turn as the scene's first frames do.
+TEST_F(DefaultRoad, EveryResetDrawsANewRoadAndTheCodeShownAtLoadPlaysItsRoadAgain) {
   Load(4);
   const std::string code = road->code();
   const Track played = TrackNow();
   const int band = bands->currentBand();
   GameManager::instance->StartButton();
   frames.RunSeconds(5);
-  GameManager::instance->Restart();
-  frames.Run(2);
-  EXPECT_EQ(road->code(), code);
-  EXPECT_TRUE(TrackNow() == played);
-  EXPECT_EQ(bands->currentBand(), band);
-  GameManager::instance->Restart();  // again, from the start page
-  frames.Run(2);
-  EXPECT_EQ(road->code(), code);
+  std::string last = code;
+  for (auto reset : {&GameManager::Restart, &GameManager::BackHome, &GameManager::NextLevel}) {
+    (GameManager::instance->*reset)();
+    frames.Run(2);
+    EXPECT_NE(road->code(), last);
+    last = road->code();
+  }
 
-  GameManager::instance->BackHome();
-  frames.Run(2);
-  EXPECT_NE(road->code(), code);
-  const std::string home = road->code();
-  GameManager::instance->NextLevel();
-  frames.Run(2);
-  EXPECT_NE(road->code(), home);
-
-  // A code entered on the start page wins over the retry it plays through: the code's road, not the last one.
   std::string reason;
   ASSERT_TRUE(road->Play(code, reason)) << reason;
   frames.Run(2);
   EXPECT_EQ(road->code(), code);
-  EXPECT_EQ(TrackNow().route, played.route);
+  EXPECT_EQ(bands->currentBand(), band);
+  EXPECT_TRUE(TrackNow() == played);
 }
 
 TEST_F(DefaultRoad, TypingOnTheStartPageOpensTheEntryAndReturnPlaysTheCode) {
