@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "platform/core/Lifetime.h"
-#include "platform/routine/Routine.h"
 #include "platform/core/ObjectPool.h"
+#include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
 
 namespace eng {
@@ -94,8 +94,9 @@ class Component {
   bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
   bool _started = false;
   bool _startQueued = false;
-  int _scheduled = 0;      // routines and delayed calls the scheduler holds for it; none: nothing to look up
-  bool _noUpdate = false;  // set by the base hooks: the type does not override them
+  int32_t _firstRoutine = -1;  // the scheduler's slot of its latest routine (each links the one before)
+  int _invokes = 0;            // delayed calls waiting; none: nothing to look up
+  bool _noUpdate = false;      // set by the base hooks: the type does not override them
   bool _noLateUpdate = false;
 };
 
