@@ -17,6 +17,7 @@ class Transform;
 class Collider;
 class ComponentType;
 class Validation;
+struct TypeIndexList;
 
 class Component {
  public:
@@ -88,7 +89,8 @@ class Component {
   Lifetime _life = MakeLifetime();
   uint64_t _serial = 0;
   size_t _indexInRuntime = 0;
-  int32_t _typeSlot = -1;  // place in the runtime's list of its type, -1 while not listed
+  int32_t _typeSlot = -1;              // place in the runtime's list of its type, -1 while not listed
+  TypeIndexList* _typeList = nullptr;  // that list, so leaving it looks nothing up
   bool _enabled = true;
   bool _awoken = false;
   bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet

@@ -137,6 +137,7 @@ SceneObject& Runtime::CloneTree(const SceneObject& original, RefRemap& map, Scen
     Component& attached = o.Attach(std::move(copy), c->type());
     map.Add(c.get(), &attached);
   }
+  o._transform._children.reserve(src.children().size());
   for (const Transform* child : src.children()) {
     SceneObject& clonedChild = CloneTree(child->gameObject(), map, scene);
     clonedChild._transform._parent = &o._transform;
@@ -157,11 +158,15 @@ SceneObject& Runtime::Instantiate(const SceneObject& original, const Vec3& posit
 SceneObject& Runtime::InstantiateImpl(const SceneObject& original, Transform* parent, const Vec3* position,
                                       const Quat* rotation) {
   Scene& scene = parent ? *parent->gameObject().scene() : *_active;
-  RefRemap map;
+  // The map and the lists are free again before any hook runs (waking comes last), so one set serves.
+  RefRemap& map = _cloneMap;
+  map.Clear();
   SceneObject& root = CloneTree(original, map, scene);
   // Fields copied from the original still point into the original tree; point them at the clone instead.
-  std::vector<SceneObject*> tree;
-  std::vector<SceneObject*> stack{&root};
+  ScratchLists<SceneObject*>::Lease treeLease(_treeLists), stackLease(_treeLists);
+  std::vector<SceneObject*>& tree = *treeLease;
+  std::vector<SceneObject*>& stack = *stackLease;
+  stack.push_back(&root);
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
@@ -170,6 +175,7 @@ SceneObject& Runtime::InstantiateImpl(const SceneObject& original, Transform* pa
       for (const FieldInfo* f : c->type().AllFields()) f->remap(*c, map);
     for (Transform* t : o->transform().children()) stack.push_back(&t->gameObject());
   }
+  map.Clear();
   if (parent) {
     root._transform._parent = parent;
     parent->_children.push_back(&root._transform);
@@ -274,8 +280,11 @@ void Runtime::DestroyNow(SceneObject& object) {
     p->DetachChild(&object._transform);
     object._transform._parent = nullptr;
   }
-  std::vector<SceneObject*> order;
-  std::vector<SceneObject*> stack{&object};
+  // OnDestroy hooks may destroy other objects at once, so the lists are leased.
+  ScratchLists<SceneObject*>::Lease orderLease(_treeLists), stackLease(_treeLists);
+  std::vector<SceneObject*>& order = *orderLease;
+  std::vector<SceneObject*>& stack = *stackLease;
+  stack.push_back(&object);
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
@@ -325,7 +334,8 @@ void Runtime::Wake(SceneObject& root) {
   // the objects under its own as active: the root of a freshly made template finds its children's
   // components. Then each object wakes, parents before children; an earlier Awake may have deactivated or
   // destroyed a later object, which is then skipped.
-  std::vector<Ref<SceneObject>> order;
+  ScratchLists<Ref<SceneObject>>::Lease lease(_wakeLists);  // an Awake may wake another tree meanwhile
+  std::vector<Ref<SceneObject>>& order = *lease;
   MarkActive(root, order);
   for (const Ref<SceneObject>& ref : order) {
     SceneObject* o = ref.Get();
@@ -499,40 +509,41 @@ void Compact(std::vector<T*>& list, size_t& holes, Reslot&& reslot) {
 }  // namespace
 
 void Runtime::List(SceneObject& object) {
-  std::vector<SceneObject*>& list = _byTag[object.tag.str()].objects;
-  object._tagSlot = static_cast<int32_t>(list.size());
-  list.push_back(&object);
+  TagIndexList& list = _byTag[object.tag.str()];
+  object._tagList = &list;
+  object._tagSlot = static_cast<int32_t>(list.objects.size());
+  list.objects.push_back(&object);
 }
 
 void Runtime::Unlist(SceneObject& object) {
-  const auto it = _byTag.find(object.tag.str());
-  if (object._tagSlot < 0 || it == _byTag.end()) return;
-  TagList& l = it->second;
+  if (object._tagSlot < 0 || !object._tagList) return;
+  TagIndexList& l = *object._tagList;
   if (size_t(object._tagSlot) < l.objects.size() && l.objects[size_t(object._tagSlot)] == &object) {
     l.objects[size_t(object._tagSlot)] = nullptr;
     ++l.holes;
   }
   object._tagSlot = -1;
+  object._tagList = nullptr;
   Compact(l.objects, l.holes, [](SceneObject& o, size_t at) { o._tagSlot = static_cast<int32_t>(at); });
 }
 
 void Runtime::List(Component& component) {
-  std::vector<Component*>& list = _byType[component._type];
-  component._typeSlot = static_cast<int32_t>(list.size());
-  list.push_back(&component);
+  TypeIndexList& list = _byType[component._type];
+  component._typeList = &list;
+  component._typeSlot = static_cast<int32_t>(list.components.size());
+  list.components.push_back(&component);
 }
 
 void Runtime::Unlist(Component& component) {
-  const auto it = _byType.find(component._type);
-  if (component._typeSlot < 0 || it == _byType.end()) return;
-  std::vector<Component*>& list = it->second;
-  size_t& holes = _typeHoles[component._type];
-  if (size_t(component._typeSlot) < list.size() && list[size_t(component._typeSlot)] == &component) {
-    list[size_t(component._typeSlot)] = nullptr;
-    ++holes;
+  if (component._typeSlot < 0 || !component._typeList) return;
+  TypeIndexList& l = *component._typeList;
+  if (size_t(component._typeSlot) < l.components.size() && l.components[size_t(component._typeSlot)] == &component) {
+    l.components[size_t(component._typeSlot)] = nullptr;
+    ++l.holes;
   }
   component._typeSlot = -1;
-  Compact(list, holes, [](Component& c, size_t at) { c._typeSlot = static_cast<int32_t>(at); });
+  component._typeList = nullptr;
+  Compact(l.components, l.holes, [](Component& c, size_t at) { c._typeSlot = static_cast<int32_t>(at); });
 }
 
 int64_t Runtime::SceneOrderOf(const SceneObject& object) const {
@@ -749,7 +760,6 @@ void Runtime::Frame(double dt) {
     Input::BeginFrame();
     UiEvents::Process();
   } else if (isPlaying) {
-    // 2. Start.
     RunStarts();
     // 3. Fixed steps.
     _fixedAccumulator += Time::deltaTime();

@@ -31,14 +31,26 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/data/LoadContext.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/ScratchLists.h"
 
 namespace eng {
 
 class PhysicsWorld;
 class RoutineScheduler;
 class TweenSystem;
+
+// The finds' lists of one tag and of one component type (see Runtime's indexes).
+struct TagIndexList {
+  std::vector<SceneObject*> objects;
+  size_t holes = 0;
+};
+struct TypeIndexList {
+  std::vector<Component*> components;
+  size_t holes = 0;
+};
 
 class Runtime {
  public:
@@ -153,13 +165,9 @@ class Runtime {
   int64_t SceneOrderOf(const SceneObject& object) const;
 
   // Declared before the scenes so they outlive the objects that leave them as the scenes go.
-  struct TagList {
-    std::vector<SceneObject*> objects;
-    size_t holes = 0;
-  };
-  std::unordered_map<std::string, TagList> _byTag;
-  std::unordered_map<const ComponentType*, std::vector<Component*>> _byType;
-  std::unordered_map<const ComponentType*, size_t> _typeHoles;
+  // Each object and component keeps a pointer to its list (the maps' entries never move).
+  std::unordered_map<std::string, TagIndexList> _byTag;
+  std::unordered_map<const ComponentType*, TypeIndexList> _byType;
   std::vector<std::unique_ptr<Scene>> _scenes;
   Scene* _active = nullptr;
   Scene* _persistent = nullptr;
@@ -178,6 +186,11 @@ class Runtime {
   std::vector<Ref<Component>> _startBatch, _componentBatch;
   std::vector<Ref<SceneObject>> _objectBatch;
   std::vector<SceneObject*> _markStack;  // MarkActive's walk
+  // Instantiate's map from the original to the clone, and the working lists of the walks over a tree that
+  // creating and destroying objects make (these may run inside one another through the hooks they call).
+  RefRemap _cloneMap;
+  ScratchLists<SceneObject*> _treeLists;
+  ScratchLists<Ref<SceneObject>> _wakeLists;
   // Destroys asked for later: a heap by due time, so a frame reads only the ones that fall due (a crowd's
   // effects keep thousands waiting). Those due in one frame go in the order they were asked for.
   struct TimedDestroy {
@@ -210,7 +223,8 @@ std::vector<Component*> Runtime::ComponentsOfType(bool includeInactive, bool fir
   // Whether a registered type is a T: asked once of a live component of that type, then remembered.
   static std::unordered_map<const ComponentType*, bool> isA;
   std::vector<const std::vector<Component*>*> lists;
-  for (const auto& [type, list] : _byType) {
+  for (const auto& [type, entry] : _byType) {
+    const std::vector<Component*>& list = entry.components;
     auto known = isA.find(type);
     if (known == isA.end()) {
       const auto live = std::find_if(list.begin(), list.end(), [](const Component* c) { return c != nullptr; });

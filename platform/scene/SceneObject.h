@@ -17,6 +17,7 @@ namespace eng {
 class Component;
 class ComponentType;
 class Scene;
+struct TagIndexList;
 
 // An object's tag. Setting it keeps the runtime's index of tags up to date, so finds by tag never walk the
 // scene; otherwise it reads as the string it holds.
@@ -107,7 +108,8 @@ class SceneObject {
   Scene* _scene = nullptr;
   uint64_t _serial = 0;
   size_t _indexInScene = 0;
-  int32_t _tagSlot = -1;  // place in the runtime's list of its tag, -1 while not listed
+  int32_t _tagSlot = -1;             // place in the runtime's list of its tag, -1 while not listed
+  TagIndexList* _tagList = nullptr;  // that list, so leaving it looks nothing up
   bool _activeSelf = true;
   bool _activeInHierarchy = false;
   bool _awoken = false;
