@@ -48,7 +48,9 @@ class Component {
   SceneObject& gameObject() const { return *_object; }
   Transform& transform() const;
   const std::string& name() const;
-  const Lifetime& GetLifetime() const { return _life; }
+  // Made on the first ask: most components of a busy scene (a bullet's collider, body, mesh) are never
+  // the target of a handle, and so never pay for one.
+  const Lifetime& GetLifetime() const;
   const ComponentType& type() const { return *_type; }
   uint64_t creationSerial() const { return _serial; }
 
@@ -84,9 +86,14 @@ class Component {
   friend class SceneObject;
   friend class Runtime;
   friend class RoutineScheduler;
+  void MarkDead() {
+    _alive = false;
+    if (_life) _life->alive = false;
+  }
   SceneObject* _object = nullptr;
   const ComponentType* _type = nullptr;
-  Lifetime _life = MakeLifetime();
+  mutable Lifetime _life;
+  bool _alive = true;
   uint64_t _serial = 0;
   size_t _indexInRuntime = 0;
   int32_t _typeSlot = -1;              // place in the runtime's list of its type, -1 while not listed
@@ -101,6 +108,14 @@ class Component {
   bool _noUpdate = false;      // set by the base hooks: the type does not override them
   bool _noLateUpdate = false;
 };
+
+inline const Lifetime& Component::GetLifetime() const {
+  if (!_life) {
+    _life = MakeLifetime();
+    _life->alive = _alive;
+  }
+  return _life;
+}
 
 // The registered type of T (registered lazily with no designer fields when its file did not register it).
 template <class T>

@@ -251,7 +251,7 @@ void Runtime::DestroyImmediate(SceneObject& object) {
 }
 
 void Runtime::DestroyImmediate(Component& component) {
-  if (component._life->alive) DestroyComponentNow(component);
+  if (component._alive) DestroyComponentNow(component);
 }
 
 void Runtime::DestroyComponentNow(Component& c) {
@@ -260,7 +260,8 @@ void Runtime::DestroyComponentNow(Component& c) {
   if (c._awoken && isPlaying) c.OnDestroy();
   _routines->StopAll(c);
   _routines->CancelInvoke(c, "");
-  c._life->alive = false;
+  if (c._startQueued) _droppedStarts.insert(c._serial);
+  c.MarkDead();
   if (c._indexInRuntime < _components.size() && _components[c._indexInRuntime] == &c) {
     _components[c._indexInRuntime] = nullptr;
     ++_componentHoles;
@@ -296,7 +297,8 @@ void Runtime::DestroyNow(SceneObject& object) {
       if (c->_awoken && isPlaying && !o->_dormant) c->OnDestroy();
       _routines->StopAll(*c);
       _routines->CancelInvoke(*c, "");
-      c->_life->alive = false;
+      if (c->_startQueued) _droppedStarts.insert(c->_serial);
+      c->MarkDead();
       if (c->_indexInRuntime < _components.size() && _components[c->_indexInRuntime] == c.get()) {
         _components[c->_indexInRuntime] = nullptr;
         ++_componentHoles;
@@ -375,7 +377,7 @@ void Runtime::WakeComponents(SceneObject& o) {
       c->_awoken = true;
       c->Awake();
     }
-    if (c->_enabled && o._activeInHierarchy && c->_life->alive) EnableComponent(*c);
+    if (c->_enabled && o._activeInHierarchy && c->_alive) EnableComponent(*c);
   }
 }
 
@@ -413,7 +415,7 @@ void Runtime::EnableComponent(Component& c) {
   c._enableCalled = true;
   if (!c._started && !c._startQueued) {
     c._startQueued = true;
-    _startQueue.push_back(Ref<Component>(&c));
+    _startQueue.push_back(StartEntry{c._serial, &c});
   }
   c.OnEnable();
 }
@@ -578,7 +580,7 @@ std::vector<Component*> Runtime::InFindOrder(const std::vector<const std::vector
   std::vector<std::pair<std::pair<int64_t, size_t>, Component*>> found;
   for (const std::vector<Component*>* list : lists)
     for (Component* c : *list) {
-      if (!c || !c->_life->alive) continue;
+      if (!c || !c->_alive) continue;
       const SceneObject& o = *c->_object;
       if (o.isDestroyed() || (!includeInactive && (!o.activeInHierarchy() || !c->enabled()))) continue;
       const int64_t order = SceneOrderOf(o);
@@ -622,7 +624,7 @@ int Runtime::liveObjectCount() const {
 
 int Runtime::liveComponentCount() const {
   int n = 0;
-  for (Component* c : _components) n += (c && c->_life->alive && !c->_object->isDormant()) ? 1 : 0;
+  for (Component* c : _components) n += (c && c->_alive && !c->_object->isDormant()) ? 1 : 0;
   return n;
 }
 
@@ -632,19 +634,17 @@ int Runtime::liveComponentCount() const {
 void Runtime::RunStarts() {
   // Start in creation order; objects created by a Start start in the same step.
   while (!_startQueue.empty()) {
-    // Queued by handle: a component destroyed while queued simply drops out here, so destroying one costs
-    // nothing in the queue. A Start may destroy other components of the batch at once, too.
-    std::vector<Ref<Component>>& batch = _startBatch;
+    // A component destroyed while queued is dropped by its serial, so the queue never reads it, and
+    // destroying one costs the queue nothing. A Start may destroy other components of the batch at once.
+    std::vector<StartEntry>& batch = _startBatch;
     batch.clear();
     batch.swap(_startQueue);
-    std::erase_if(batch, [](const Ref<Component>& c) { return !c; });
     // Serials are unique (a component is queued once), so a plain sort gives the one order without the
     // stable sort's scratch buffer.
-    std::sort(batch.begin(), batch.end(),
-              [](const Ref<Component>& a, const Ref<Component>& b) { return a->_serial < b->_serial; });
-    for (const Ref<Component>& handle : batch) {
-      Component* c = handle.Get();
-      if (!c) continue;
+    std::sort(batch.begin(), batch.end(), [](const StartEntry& a, const StartEntry& b) { return a.serial < b.serial; });
+    for (const StartEntry& entry : batch) {
+      if (!_droppedStarts.empty() && _droppedStarts.erase(entry.serial)) continue;
+      Component* c = entry.component;
       c->_startQueued = false;
       if (c->_started) continue;
       if (!c->isActiveAndEnabled()) continue;  // queued again when it is next enabled

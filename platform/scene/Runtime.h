@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -179,11 +180,19 @@ class Runtime {
   // skips it unread. A listed component is alive: destroying one takes it off the list at once.
   static constexpr uint8_t kSkipsUpdate = 1, kSkipsLateUpdate = 2, kIdle = 4;
   std::vector<uint8_t> _skipUpdates;
-  std::vector<Ref<Component>> _startQueue;  // by handle: destroyed components drop out when it runs
+  // Components waiting for Start, by serial; those destroyed meanwhile are listed in _droppedStarts until
+  // the queue reaches them.
+  struct StartEntry {
+    uint64_t serial;
+    Component* component;
+  };
+  std::vector<StartEntry> _startQueue;
+  std::unordered_set<uint64_t> _droppedStarts;
   std::vector<Ref<SceneObject>> _pendingDestroy;
   std::vector<Ref<Component>> _pendingComponentDestroy;
   // Working lists of RunStarts and EndOfFrame, kept for their room.
-  std::vector<Ref<Component>> _startBatch, _componentBatch;
+  std::vector<StartEntry> _startBatch;
+  std::vector<Ref<Component>> _componentBatch;
   std::vector<Ref<SceneObject>> _objectBatch;
   std::vector<SceneObject*> _markStack;  // MarkActive's walk
   // Instantiate's map from the original to the clone, and the working lists of the walks over a tree that

@@ -2,6 +2,7 @@
 // A scene object: name, tag, active flag, one transform and an ordered list of owned components.
 // Objects are created and destroyed through the Runtime (see Runtime.h), which also runs their hooks.
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -42,14 +43,22 @@ class Tag {
   std::string _value = "Untagged";
 };
 
-class SceneObject {
+// On a cache line of its own, transform first: the physics step and every pose read take the parent link and
+// the local pose from the object's first line.
+class alignas(64) SceneObject {
+  Transform _transform{*this};
+
  public:
   explicit SceneObject(std::string objectName);
   ~SceneObject();
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
-  static void* operator new(std::size_t size) { return ObjectPool::Allocate(size); }
-  static void operator delete(void* block, std::size_t size) noexcept { ObjectPool::Free(block, size); }
+  static void* operator new(std::size_t size, std::align_val_t align) {
+    return ObjectPool::Allocate(size, static_cast<std::size_t>(align));
+  }
+  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+    ObjectPool::Free(block, size, static_cast<std::size_t>(align));
+  }
 
   std::string name;
   Tag tag{*this};
@@ -103,7 +112,6 @@ class SceneObject {
   bool Visit(bool includeInactive, Fn& fn) const;
 
   Lifetime _life = MakeLifetime();
-  Transform _transform{*this};
   std::vector<std::unique_ptr<Component>> _components;
   Scene* _scene = nullptr;
   uint64_t _serial = 0;
