@@ -58,15 +58,13 @@ RoutineHandle RoutineScheduler::Add(Component& owner, Routine::Handle handle, Ti
   return RoutineHandle{e.id, slot};
 }
 
-bool RoutineScheduler::DueLater(const Due& a, const Due& b) { return a.due != b.due ? a.due > b.due : a.id > b.id; }
-
 void RoutineScheduler::FileWait(int32_t slot, bool moved) {
   Entry& e = _slots[size_t(slot)];
   if (e.wait.kind == WaitKind::Seconds) {
     if (e.polled) _polledStale = true;  // its place in the polled list is dropped after the step
     e.polled = false;
     _heap.push_back(Due{e.wait.start + e.wait.seconds, e.id, slot});
-    std::push_heap(_heap.begin(), _heap.end(), DueLater);
+    std::push_heap(_heap.begin(), _heap.end(), DueLater{});
     return;
   }
   if (e.polled) return;  // listed already
@@ -203,7 +201,7 @@ void RoutineScheduler::Step() {
   _dueNow.clear();
   _notYet.clear();
   while (!_heap.empty() && _heap.front().due <= now + kTimeTolerance + kHeapSlack) {
-    std::pop_heap(_heap.begin(), _heap.end(), DueLater);
+    std::pop_heap(_heap.begin(), _heap.end(), DueLater{});
     const Due d = _heap.back();
     _heap.pop_back();
     const Entry& e = _slots[size_t(d.slot)];
@@ -226,7 +224,7 @@ void RoutineScheduler::Step() {
   }
   for (const Due& d : _notYet) {
     _heap.push_back(d);
-    std::push_heap(_heap.begin(), _heap.end(), DueLater);
+    std::push_heap(_heap.begin(), _heap.end(), DueLater{});
   }
   TidyPolled();
 

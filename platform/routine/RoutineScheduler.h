@@ -81,7 +81,10 @@ class RoutineScheduler {
   static bool Live(const Entry& e) { return e.handle || e.step; }
   static bool SecondsUp(const Wait& w);
   static bool Ready(const Entry& e);
-  static bool DueLater(const Due& a, const Due& b);
+  // The heap's order, soonest first (a type, not a function, so the heap's compares are inlined).
+  struct DueLater {
+    bool operator()(const Due& a, const Due& b) const { return a.due != b.due ? a.due > b.due : a.id > b.id; }
+  };
   bool Current(const Waiting& w) const { return _slots[size_t(w.slot)].id == w.id && Live(_slots[size_t(w.slot)]); }
   RoutineHandle Add(Component& owner, Routine::Handle handle, TimerStep step, const Wait& wait);
   // Files the slot's entry under what it now waits for: the heap, or the polled list (`moved`: it comes

@@ -232,16 +232,12 @@ void Runtime::Destroy(SceneObject& object, float delaySeconds) {
   if (object.isDestroyed()) return;
   if (delaySeconds > 0.0f) {
     _timedDestroy.push_back(TimedDestroy{object.ref(), Time::timeAsDouble() + delaySeconds, _timedDestroyOrder++});
-    std::push_heap(_timedDestroy.begin(), _timedDestroy.end(), DueLater);
+    std::push_heap(_timedDestroy.begin(), _timedDestroy.end(), DueLater{});
     return;
   }
   if (object._destroyPending) return;
   object._destroyPending = true;
   _pendingDestroy.push_back(object.ref());
-}
-
-bool Runtime::DueLater(const TimedDestroy& a, const TimedDestroy& b) {
-  return a.due != b.due ? a.due > b.due : a.order > b.order;
 }
 
 void Runtime::Destroy(Component& component) { _pendingComponentDestroy.push_back(Ref<Component>(&component)); }
@@ -712,7 +708,7 @@ void Runtime::EndOfFrame() {
   const double now = Time::timeAsDouble();
   _dueDestroys.clear();
   while (!_timedDestroy.empty() && now + 1e-9 >= _timedDestroy.front().due) {
-    std::pop_heap(_timedDestroy.begin(), _timedDestroy.end(), DueLater);
+    std::pop_heap(_timedDestroy.begin(), _timedDestroy.end(), DueLater{});
     _dueDestroys.push_back(std::move(_timedDestroy.back()));
     _timedDestroy.pop_back();
   }

@@ -207,7 +207,11 @@ class Runtime {
     double due;
     uint64_t order;
   };
-  static bool DueLater(const TimedDestroy& a, const TimedDestroy& b);
+  struct DueLater {  // a type, not a function, so the heap's compares are inlined
+    bool operator()(const TimedDestroy& a, const TimedDestroy& b) const {
+      return a.due != b.due ? a.due > b.due : a.order > b.order;
+    }
+  };
   std::vector<TimedDestroy> _timedDestroy, _dueDestroys;
   uint64_t _timedDestroyOrder = 0;
   std::unique_ptr<PhysicsWorld> _physics;
