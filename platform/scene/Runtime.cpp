@@ -271,7 +271,7 @@ void Runtime::DestroyNow(SceneObject& object) {
   // Disable the whole tree first, then destroy it depth first (children before their parent).
   if (object._activeInHierarchy && !object._dormant) {
     object._activeSelf = false;
-    DisableTree(object);
+    DisableTree(object, true);
   }
   if (Transform* p = object._transform._parent) {
     p->DetachChild(&object._transform);
@@ -377,10 +377,12 @@ void Runtime::WakeComponents(SceneObject& o) {
   }
 }
 
-bool Runtime::DisableObject(SceneObject& o) {
+bool Runtime::DisableObject(SceneObject& o, bool dying) {
   if (!o._activeInHierarchy) return false;
   o._activeInHierarchy = false;
-  for (const auto& c : o._components) NoteUpdatable(*c);
+  // A dying object's components are taken off the frame's list before any frame step runs again.
+  if (!dying)
+    for (const auto& c : o._components) NoteUpdatable(*c);
   for (size_t i = 0; i < o._components.size(); ++i) {
     Component* c = o._components[i].get();
     if (c->_enableCalled) DisableComponent(*c);
@@ -389,8 +391,8 @@ bool Runtime::DisableObject(SceneObject& o) {
   return true;
 }
 
-void Runtime::DisableTree(SceneObject& root) {
-  if (!DisableObject(root) || root._transform._children.empty()) return;
+void Runtime::DisableTree(SceneObject& root, bool dying) {
+  if (!DisableObject(root, dying) || root._transform._children.empty()) return;
   // Parents before children, siblings by index (an OnDisable may add or remove children meanwhile), with a
   // stack of its own against deep hierarchies; local, since an OnDisable may deactivate another tree.
   std::vector<std::pair<SceneObject*, size_t>> stack{{&root, 0}};
@@ -402,7 +404,7 @@ void Runtime::DisableTree(SceneObject& root) {
       continue;
     }
     SceneObject& child = o->_transform._children[next]->gameObject();
-    if (DisableObject(child) && !child._transform._children.empty()) stack.emplace_back(&child, 0);
+    if (DisableObject(child, dying) && !child._transform._children.empty()) stack.emplace_back(&child, 0);
   }
 }
 

@@ -128,8 +128,9 @@ class Runtime {
   void Wake(SceneObject& root);
   void MarkActive(SceneObject& root, std::vector<Ref<SceneObject>>& order);
   void WakeComponents(SceneObject& object);
-  void DisableTree(SceneObject& root);
-  bool DisableObject(SceneObject& object);  // false when it was inactive already
+  // `dying`: the tree is being destroyed, and its components leave the frame's lists right after.
+  void DisableTree(SceneObject& root, bool dying = false);
+  bool DisableObject(SceneObject& object, bool dying);  // false when it was inactive already
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   void NoteUpdatable(const Component& c);
