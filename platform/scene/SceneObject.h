@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Lifetime.h"
@@ -143,10 +145,19 @@ T* FindComponentOn(SceneObject& object) {
   return object.GetComponent<T>();
 }
 
+// A component of exactly the type asked for is told by its type id, which costs less than the cast that a
+// derived type needs (a gun asks for its bullet's body twice a shot).
+template <class T>
+T* AsComponent(Component* c) {
+  if constexpr (!std::is_abstract_v<T>)
+    if (typeid(*c) == typeid(T)) return static_cast<T*>(c);
+  return dynamic_cast<T*>(c);
+}
+
 template <class T>
 T* SceneObject::GetComponent() const {
   for (const auto& c : _components)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (T* t = AsComponent<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -154,7 +165,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : _components)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (T* t = AsComponent<T>(c.get())) out.push_back(t);
   return out;
 }
 
