@@ -32,12 +32,16 @@ struct Lists {
 };
 thread_local Lists gLists{};
 
+std::size_t RoundedTo(std::size_t size, std::size_t alignment) {
+  return (size + alignment - 1) / alignment * alignment;
+}
+
 std::size_t ClassOf(std::size_t size) { return (size + ObjectPool::kGranule - 1) / ObjectPool::kGranule - 1; }
 
 // Carves a fresh chunk into blocks of the class and threads them onto its list.
 FreeBlock* Refill(std::size_t cls) {
   const std::size_t block = (cls + 1) * ObjectPool::kGranule;
-  char* chunk = static_cast<char*>(::operator new(kChunk));
+  char* chunk = static_cast<char*>(::operator new (kChunk, std::align_val_t{ObjectPool::kChunkAlignment}));
   const std::size_t count = kChunk / block;
   FreeBlock* head = nullptr;
   for (std::size_t i = count; i-- > 0;) {
@@ -70,6 +74,21 @@ void ObjectPool::Free(void* block, std::size_t size) noexcept {
   FreeBlock*& head = gLists.head[ClassOf(size)];
   b->next = head;
   head = b;
+}
+
+void* ObjectPool::Allocate(std::size_t size, std::size_t alignment) {
+  if (!kPooled || alignment > kChunkAlignment || RoundedTo(size, alignment) > kLargest)
+    return ::operator new (size, std::align_val_t{alignment});
+  return Allocate(RoundedTo(size, alignment));
+}
+
+void ObjectPool::Free(void* block, std::size_t size, std::size_t alignment) noexcept {
+  if (!block) return;
+  if (!kPooled || alignment > kChunkAlignment || RoundedTo(size, alignment) > kLargest) {
+    ::operator delete (block, std::align_val_t{alignment});
+    return;
+  }
+  Free(block, RoundedTo(size, alignment));
 }
 
 }  // namespace eng

@@ -16,10 +16,15 @@ class ObjectPool {
  public:
   static void* Allocate(std::size_t size);
   static void Free(void* block, std::size_t size) noexcept;
+  // Blocks on a boundary of `alignment` (a power of two up to kChunkAlignment): the size is rounded up to a
+  // multiple of it, and every chunk starts on such a boundary.
+  static void* Allocate(std::size_t size, std::size_t alignment);
+  static void Free(void* block, std::size_t size, std::size_t alignment) noexcept;
 
   // The size classes: multiples of kGranule up to kLargest bytes.
   static constexpr std::size_t kGranule = 16;
   static constexpr std::size_t kLargest = 1024;
+  static constexpr std::size_t kChunkAlignment = 64;
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 // What a load from designer data needs while it reads fields: where it is (file, object path, field) for
 // error messages, the references still to resolve once every object exists, and the templates by name.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -44,20 +45,44 @@ class LoadContext {
 // Old to new targets while cloning a template, so references inside the clone point into the clone.
 class RefRemap {
  public:
-  void Add(const SceneObject* from, SceneObject* to) { _objects[from] = to; }
-  void Add(const Component* from, Component* to) { _components[from] = to; }
-  SceneObject* Map(SceneObject* original) const {
-    auto it = _objects.find(original);
-    return it == _objects.end() ? original : it->second;
-  }
-  Component* Map(Component* original) const {
-    auto it = _components.find(original);
-    return it == _components.end() ? original : it->second;
+  // A clone is a handful of objects and components: two flat lists, searched once sorted, and kept for
+  // their room by a caller that clones often.
+  void Add(const SceneObject* from, SceneObject* to) { Push(_objects, from, to); }
+  void Add(const Component* from, Component* to) { Push(_components, from, to); }
+  SceneObject* Map(SceneObject* original) const { return Find(_objects, original); }
+  Component* Map(Component* original) const { return Find(_components, original); }
+  void Clear() {
+    _objects.pairs.clear();
+    _objects.sorted = true;
+    _components.pairs.clear();
+    _components.sorted = true;
   }
 
  private:
-  std::unordered_map<const SceneObject*, SceneObject*> _objects;
-  std::unordered_map<const Component*, Component*> _components;
+  template <class T>
+  struct Lists {
+    std::vector<std::pair<const T*, T*>> pairs;
+    bool sorted = true;
+  };
+  template <class T>
+  static void Push(Lists<T>& l, const T* from, T* to) {
+    l.sorted = l.sorted && (l.pairs.empty() || std::less<const T*>{}(l.pairs.back().first, from));
+    l.pairs.emplace_back(from, to);
+  }
+  template <class T>
+  static T* Find(Lists<T>& l, T* original) {
+    if (!l.sorted) {
+      std::sort(l.pairs.begin(), l.pairs.end(),
+                [](const auto& a, const auto& b) { return std::less<const T*>{}(a.first, b.first); });
+      l.sorted = true;
+    }
+    const auto it = std::lower_bound(l.pairs.begin(), l.pairs.end(), original,
+                                     [](const auto& p, const T* key) { return std::less<const T*>{}(p.first, key); });
+    return it != l.pairs.end() && it->first == original ? it->second : original;
+  }
+  // Sorted on the first look-up after an Add; a look-up changes nothing a caller can see.
+  mutable Lists<SceneObject> _objects;
+  mutable Lists<Component> _components;
 };
 
 // Writing a reference back as a path.

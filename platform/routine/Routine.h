@@ -11,6 +11,7 @@
 // A routine resumes in step 6 of a frame after the one in which it suspended. Member-function routines are
 // safe because they end with their component's object; never write a routine as a capturing lambda.
 #include <coroutine>
+#include <cstdint>
 #include <functional>
 
 namespace eng {
@@ -61,7 +62,8 @@ using TimerStep = float (*)(Component& owner);
 
 // Identifies a started routine; 0 means none (a routine that finished inside StartRoutine).
 struct RoutineHandle {
-  int id = 0;
+  int64_t id = 0;     // start order
+  int32_t slot = -1;  // where the scheduler keeps it
   explicit operator bool() const { return id != 0; }
   bool operator==(const RoutineHandle&) const = default;
 };

@@ -11,6 +11,9 @@ namespace eng {
 namespace {
 // Game time is summed frame by frame; allow for the rounding of that sum.
 constexpr double kTimeTolerance = 1e-6;
+// The heap orders by start + seconds, which may round differently from the due test itself: take out a
+// little more than is due and put back what the test refuses.
+constexpr double kHeapSlack = 1e-7;
 }  // namespace
 
 RoutineScheduler::~RoutineScheduler() { Clear(); }
@@ -31,73 +34,92 @@ RoutineHandle RoutineScheduler::StartTimer(Component& owner, float seconds, Time
 }
 
 RoutineHandle RoutineScheduler::Add(Component& owner, Routine::Handle handle, TimerStep step, const Wait& wait) {
-  const int id = ++_nextId;
-  _entries.push_back(Entry{id, handle, step, &owner, owner.GetLifetime(), wait});
-  _byOwner[&owner].routines.push_back(id);
-  ++owner._scheduled;
-  return RoutineHandle{id};
-}
-
-RoutineScheduler::Entry* RoutineScheduler::FindEntry(int id) {
-  const auto it =
-      std::lower_bound(_entries.begin(), _entries.end(), id, [](const Entry& e, int v) { return e.id < v; });
-  return it != _entries.end() && it->id == id ? &*it : nullptr;
-}
-
-// An entry leaves _entries: its owner's index drops it.
-void RoutineScheduler::Forget(const Entry& e) {
-  if (e.ownerLife->alive) --const_cast<Component*>(e.owner)->_scheduled;
-  const auto it = _byOwner.find(e.owner);
-  if (it == _byOwner.end()) return;
-  std::vector<int>& ids = it->second.routines;
-  if (const auto at = std::find(ids.begin(), ids.end(), e.id); at != ids.end()) {
-    *at = ids.back();
-    ids.pop_back();
+  int32_t slot;
+  if (!_freeSlots.empty()) {
+    slot = _freeSlots.back();
+    _freeSlots.pop_back();
+  } else {
+    slot = static_cast<int32_t>(_slots.size());
+    _slots.emplace_back();
   }
-  if (ids.empty() && it->second.delayed == 0) _byOwner.erase(it);
+  Entry& e = _slots[size_t(slot)];
+  e.id = ++_nextId;
+  e.handle = handle;
+  e.step = step;
+  e.owner = &owner;
+  e.ownerLife = owner.GetLifetime();
+  e.wait = wait;
+  e.polled = false;
+  e.prevOfOwner = -1;
+  e.nextOfOwner = owner._firstRoutine;
+  if (e.nextOfOwner >= 0) _slots[size_t(e.nextOfOwner)].prevOfOwner = slot;
+  owner._firstRoutine = slot;
+  FileWait(slot, false);
+  return RoutineHandle{e.id, slot};
 }
 
-void RoutineScheduler::Kill(Entry& e) {
+void RoutineScheduler::FileWait(int32_t slot, bool moved) {
+  Entry& e = _slots[size_t(slot)];
+  if (e.wait.kind == WaitKind::Seconds) {
+    if (e.polled) _polledStale = true;  // its place in the polled list is dropped after the step
+    e.polled = false;
+    _heap.push_back(Due{e.wait.start + e.wait.seconds, e.id, slot});
+    std::push_heap(_heap.begin(), _heap.end(), DueLater{});
+    return;
+  }
+  if (e.polled) return;  // listed already
+  e.polled = true;
+  // A new routine has the latest start, so appending keeps the list in start order.
+  (moved ? _polledMoved : _polled).push_back(Waiting{e.id, slot});
+}
+
+void RoutineScheduler::Release(int32_t slot) {
+  Entry& e = _slots[size_t(slot)];
+  const bool ownerAlive = e.ownerLife && e.ownerLife->alive;
+  if (e.prevOfOwner >= 0)
+    _slots[size_t(e.prevOfOwner)].nextOfOwner = e.nextOfOwner;
+  else if (ownerAlive)
+    const_cast<Component*>(e.owner)->_firstRoutine = e.nextOfOwner;
+  if (e.nextOfOwner >= 0) _slots[size_t(e.nextOfOwner)].prevOfOwner = e.prevOfOwner;
+  if (e.polled) _polledStale = true;
+  e = Entry{};
+  _freeSlots.push_back(slot);
+}
+
+void RoutineScheduler::Kill(int32_t slot) {
+  Entry& e = _slots[size_t(slot)];
   if (!Live(e)) return;
-  if (e.id == _running) {
+  if (slot == _running) {
     _runningStopped = true;  // ended once it suspends (or its timer step returns)
     return;
   }
   if (e.handle) e.handle.destroy();
-  e.handle = nullptr;
-  e.step = nullptr;
+  Release(slot);
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-  if (!handle) return;
-  if (Entry* e = FindEntry(handle.id)) Kill(*e);
+  if (!handle || handle.slot < 0 || size_t(handle.slot) >= _slots.size()) return;
+  if (_slots[size_t(handle.slot)].id == handle.id) Kill(handle.slot);
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
-  if (owner._scheduled == 0) return;
-  const auto it = _byOwner.find(&owner);
-  if (it == _byOwner.end()) return;
-  for (int id : it->second.routines)
-    if (Entry* e = FindEntry(id); e && e->owner == &owner) Kill(*e);
+  for (int32_t s = owner._firstRoutine; s >= 0;) {
+    const int32_t next = _slots[size_t(s)].nextOfOwner;
+    Kill(s);
+    s = next;
+  }
 }
 
 int RoutineScheduler::RunningCount(const Component& owner) const {
-  if (owner._scheduled == 0) return 0;
-  const auto it = _byOwner.find(&owner);
-  if (it == _byOwner.end()) return 0;
   int n = 0;
-  for (int id : it->second.routines) {
-    const auto e =
-        std::lower_bound(_entries.begin(), _entries.end(), id, [](const Entry& x, int v) { return x.id < v; });
-    if (e == _entries.end() || e->id != id || e->owner != &owner) continue;
-    n += (Live(*e) && !(e->id == _running && _runningStopped)) ? 1 : 0;
-  }
+  for (int32_t s = owner._firstRoutine; s >= 0; s = _slots[size_t(s)].nextOfOwner)
+    n += (Live(_slots[size_t(s)]) && !(s == _running && _runningStopped)) ? 1 : 0;
   return n;
 }
 
 int RoutineScheduler::count() const {
   int n = 0;
-  for (const auto& e : _entries) n += Live(e) ? 1 : 0;
+  for (const auto& e : _slots) n += Live(e) ? 1 : 0;
   return n;
 }
 
@@ -109,19 +131,17 @@ void RoutineScheduler::Invoke(Component& owner, std::string_view operation, floa
   }
   _delayed.push_back(Delayed{&owner, owner.GetLifetime(), std::string(operation), Time::timeAsDouble(),
                              std::max(0.0, static_cast<double>(delaySeconds)), Time::frameCount(), false});
-  ++_byOwner[&owner].delayed;
-  ++owner._scheduled;
+  ++owner._invokes;
 }
 
 void RoutineScheduler::CancelInvoke(const Component& owner, std::string_view operation) {
-  if (owner._scheduled == 0) return;
-  const auto it = _byOwner.find(&owner);
-  if (it == _byOwner.end() || it->second.delayed == 0) return;  // nothing of its own to look for
+  if (owner._invokes == 0) return;  // nothing of its own to look for
   for (auto& d : _delayed)
     if (d.owner == &owner && (operation.empty() || d.operation == operation)) d.cancelled = true;
 }
 
 bool RoutineScheduler::IsInvoking(const Component& owner, std::string_view operation) const {
+  if (owner._invokes == 0) return false;
   for (const auto& d : _delayed)
     if (!d.cancelled && d.owner == &owner && (operation.empty() || d.operation == operation) && d.ownerLife->alive)
       return true;
@@ -138,8 +158,8 @@ RoutineScheduler::Wait RoutineScheduler::WaitFor(float seconds) {
   return Wait{WaitKind::Seconds, Time::timeAsDouble(), static_cast<double>(seconds), Time::frameCount()};
 }
 
-bool RoutineScheduler::TimeMayBeUp(const Wait& w) {
-  return w.kind != WaitKind::Seconds || Time::timeAsDouble() - w.start + kTimeTolerance >= w.seconds;
+bool RoutineScheduler::SecondsUp(const Wait& w) {
+  return Time::frameCount() > w.frame && Time::timeAsDouble() - w.start + kTimeTolerance >= w.seconds;
 }
 
 bool RoutineScheduler::Ready(const Entry& e) {
@@ -147,7 +167,7 @@ bool RoutineScheduler::Ready(const Entry& e) {
   if (Time::frameCount() <= w.frame) return false;  // never in the frame that suspended it
   switch (w.kind) {
     case WaitKind::Seconds:
-      return Time::timeAsDouble() - w.start + kTimeTolerance >= w.seconds;
+      return SecondsUp(w);
     case WaitKind::Until: {
       const Routine::promise_type& p = e.handle.promise();
       return !p.until || p.until();
@@ -157,29 +177,56 @@ bool RoutineScheduler::Ready(const Entry& e) {
   }
 }
 
+void RoutineScheduler::Visit(int32_t slot, bool fromHeap) {
+  Entry& e = _slots[size_t(slot)];
+  // An owner that dies stops its routines itself; this only guards against one that did not.
+  if (!e.ownerLife->alive) {
+    Kill(slot);
+    return;
+  }
+  if (!fromHeap && !Ready(e)) return;
+  if (!Resume(slot)) {
+    Entry& ended = _slots[size_t(slot)];
+    if (ended.handle) ended.handle.destroy();
+    Release(slot);
+    return;
+  }
+  FileWait(slot, fromHeap);
+}
+
 void RoutineScheduler::Step() {
-  // Routines started or invokes added during this step wait for the next frame (their frame stamp says so).
-  const size_t count = _entries.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (!Live(_entries[i])) continue;
-    // A wait for time that is not over is settled from the list alone. An owner that dies stops its
-    // routines itself, so its life is looked at only for a routine about to run.
-    if (!TimeMayBeUp(_entries[i].wait)) continue;
-    if (!_entries[i].ownerLife->alive) {
-      Kill(_entries[i]);
-      continue;
-    }
-    if (!Ready(_entries[i])) continue;
-    if (!Resume(i)) {
-      _entries[i].handle = nullptr;
-      _entries[i].step = nullptr;
+  // What is due now, taken out of the heap before anything runs: routines started or timers set during
+  // this step wait for the next frame, as their frame stamp says anyway.
+  const double now = Time::timeAsDouble();
+  _dueNow.clear();
+  _notYet.clear();
+  while (!_heap.empty() && _heap.front().due <= now + kTimeTolerance + kHeapSlack) {
+    std::pop_heap(_heap.begin(), _heap.end(), DueLater{});
+    const Due d = _heap.back();
+    _heap.pop_back();
+    const Entry& e = _slots[size_t(d.slot)];
+    if (e.id != d.id || !Live(e)) continue;  // ended meanwhile
+    (SecondsUp(e.wait) ? _dueNow : _notYet).push_back(d);
+  }
+  std::sort(_dueNow.begin(), _dueNow.end(), [](const Due& a, const Due& b) { return a.id < b.id; });
+  // Both lists in start order, walked as one; an entry may end or move before its turn comes.
+  const size_t polledCount = _polled.size();
+  size_t h = 0, p = 0;
+  while (h < _dueNow.size() || p < polledCount) {
+    const bool takeHeap = p >= polledCount || (h < _dueNow.size() && _dueNow[h].id < _polled[p].id);
+    if (takeHeap) {
+      const Due d = _dueNow[h++];
+      if (_slots[size_t(d.slot)].id == d.id && Live(_slots[size_t(d.slot)])) Visit(d.slot, true);
+    } else {
+      const Waiting w = _polled[p++];
+      if (Current(w) && _slots[size_t(w.slot)].polled) Visit(w.slot, false);
     }
   }
-  std::erase_if(_entries, [this](const Entry& e) {
-    if (Live(e)) return false;
-    Forget(e);
-    return true;
-  });
+  for (const Due& d : _notYet) {
+    _heap.push_back(d);
+    std::push_heap(_heap.begin(), _heap.end(), DueLater{});
+  }
+  TidyPolled();
 
   const size_t delayedCount = _delayed.size();
   for (size_t i = 0; i < delayedCount; ++i) {
@@ -195,38 +242,45 @@ void RoutineScheduler::Step() {
     const std::string op = d.operation;
     owner->CallOperation(op);  // may add delayed calls; `d` is not used after this
   }
-  std::erase_if(_delayed, [this](const Delayed& d) {
+  std::erase_if(_delayed, [](const Delayed& d) {
     if (!d.cancelled) return false;
-    if (d.ownerLife->alive) --const_cast<Component*>(d.owner)->_scheduled;
-    if (const auto it = _byOwner.find(d.owner); it != _byOwner.end()) {
-      --it->second.delayed;
-      if (it->second.delayed == 0 && it->second.routines.empty()) _byOwner.erase(it);
-    }
+    if (d.ownerLife->alive) --const_cast<Component*>(d.owner)->_invokes;
     return true;
   });
 }
 
-bool RoutineScheduler::Resume(size_t index) {
-  // Copied out: _entries may grow (and move) while the code runs; the entry keeps its index.
-  Routine::Handle h = _entries[index].handle;
-  const TimerStep step = _entries[index].step;
-  Component& owner = *const_cast<Component*>(_entries[index].owner);
-  _running = _entries[index].id;
+void RoutineScheduler::TidyPolled() {
+  if (!_polledStale && _polledMoved.empty()) return;
+  std::erase_if(_polled, [this](const Waiting& w) { return !Current(w) || !_slots[size_t(w.slot)].polled; });
+  if (!_polledMoved.empty()) {
+    std::sort(_polledMoved.begin(), _polledMoved.end(), [](const Waiting& a, const Waiting& b) { return a.id < b.id; });
+    const auto middle = static_cast<std::ptrdiff_t>(_polled.size());
+    _polled.insert(_polled.end(), _polledMoved.begin(), _polledMoved.end());
+    std::inplace_merge(_polled.begin(), _polled.begin() + middle, _polled.end(),
+                       [](const Waiting& a, const Waiting& b) { return a.id < b.id; });
+    _polledMoved.clear();
+  }
+  _polledStale = false;
+}
+
+bool RoutineScheduler::Resume(int32_t slot) {
+  // Copied out: _slots may grow (and move) while the code runs; the entry keeps its slot.
+  Routine::Handle h = _slots[size_t(slot)].handle;
+  const TimerStep step = _slots[size_t(slot)].step;
+  Component& owner = *const_cast<Component*>(_slots[size_t(slot)].owner);
+  _running = slot;
   _runningStopped = false;
   float again = -1.0f;
   if (h)
     h.resume();
   else
     again = step(owner);
-  _running = 0;
+  _running = -1;
   const bool stopped = _runningStopped;
   _runningStopped = false;
-  Entry& e = _entries[index];
+  Entry& e = _slots[size_t(slot)];
   if (h) {
-    if (stopped || h.done()) {
-      h.destroy();
-      return false;
-    }
+    if (stopped || h.done()) return false;
     e.wait = WaitOf(h);
     return true;
   }
@@ -236,17 +290,19 @@ bool RoutineScheduler::Resume(size_t index) {
 }
 
 void RoutineScheduler::Clear() {
-  for (auto& e : _entries) {
+  for (auto& e : _slots) {
     if (e.handle) e.handle.destroy();
-    e.handle = nullptr;
-    e.step = nullptr;
-    if (e.ownerLife->alive) --const_cast<Component*>(e.owner)->_scheduled;
+    if (e.id != 0 && e.ownerLife && e.ownerLife->alive) const_cast<Component*>(e.owner)->_firstRoutine = -1;
   }
   for (const Delayed& d : _delayed)
-    if (d.ownerLife->alive) --const_cast<Component*>(d.owner)->_scheduled;
-  _entries.clear();
+    if (d.ownerLife->alive) const_cast<Component*>(d.owner)->_invokes = 0;
+  _slots.clear();
+  _freeSlots.clear();
+  _heap.clear();
+  _polled.clear();
+  _polledMoved.clear();
+  _polledStale = false;
   _delayed.clear();
-  _byOwner.clear();
 }
 
 }  // namespace eng

@@ -1,10 +1,12 @@
 #pragma once
 // Keeps the started routines and the delayed calls of every component and resumes them in step 6 of the
-// frame. Routines are indexed by owner, so stopping an owner's routines (as destroying it does) costs what
-// that owner started, not what the whole scene runs.
+// frame. A routine waiting for time sits in a heap by the time it is due, so a frame reads only the ones
+// that fall due, not the thousands of bullets' timers still waiting; the few that wait for the next frame or
+// a condition are read every frame. Each owner links its own routines, so stopping them (as destroying or
+// deactivating it does) costs what that owner started, not what the whole scene runs.
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Lifetime.h"
@@ -29,28 +31,41 @@ class RoutineScheduler {
   void CancelInvoke(const Component& owner, std::string_view operation);  // empty name: all
   bool IsInvoking(const Component& owner, std::string_view operation) const;
 
-  // Frame step 6.
+  // Frame step 6: what is due resumes in the order it was started.
   void Step();
   // Ends every routine at once (runtime shutdown).
   void Clear();
 
  private:
-  // What a routine waits for is copied out of its frame whenever it suspends, so that the frame's walk over
-  // thousands of waiting routines reads this list only, not each routine's frame on the heap.
+  // What a routine waits for is copied out of its frame whenever it suspends, so that deciding whether it
+  // is due never reads its frame on the heap.
   struct Wait {
     WaitKind kind = WaitKind::None;
     double start = 0.0;
     double seconds = 0.0;
     long long frame = 0;
   };
-  // A routine (handle) or a timer (step); neither once it ended.
+  // A routine (handle) or a timer (step) in a slot of _slots; neither once it ended. `id` is the start
+  // order (0: a free slot), which is also the order routines due in one frame resume in.
   struct Entry {
-    int id;
+    int64_t id = 0;
     Routine::Handle handle;
-    TimerStep step;
-    const Component* owner;
+    TimerStep step = nullptr;
+    const Component* owner = nullptr;
     Lifetime ownerLife;
     Wait wait;
+    int32_t prevOfOwner = -1, nextOfOwner = -1;  // the owner's list of its own slots
+    bool polled = false;                         // waits for something other than time: listed in _polled
+  };
+  // A slot as one of the waiting lists holds it; stale once the slot's id differs.
+  struct Waiting {
+    int64_t id;
+    int32_t slot;
+  };
+  struct Due {
+    double due;
+    int64_t id;
+    int32_t slot;
   };
   struct Delayed {
     const Component* owner;
@@ -64,26 +79,35 @@ class RoutineScheduler {
   static Wait WaitOf(Routine::Handle h);
   static Wait WaitFor(float seconds);
   static bool Live(const Entry& e) { return e.handle || e.step; }
-  RoutineHandle Add(Component& owner, Routine::Handle handle, TimerStep step, const Wait& wait);
-  // Runs the routine or timer of _entries[index] once; false when it has ended.
-  bool Resume(size_t index);
-  static bool TimeMayBeUp(const Wait& w);
+  static bool SecondsUp(const Wait& w);
   static bool Ready(const Entry& e);
-  void Kill(Entry& e);
-  Entry* FindEntry(int id);  // _entries is ordered by id
-  void Forget(const Entry& e);
-
-  // Per owner: the ids of its entries still in _entries, and how many of _delayed are its.
-  struct OwnerWork {
-    std::vector<int> routines;
-    int delayed = 0;
+  // The heap's order, soonest first (a type, not a function, so the heap's compares are inlined).
+  struct DueLater {
+    bool operator()(const Due& a, const Due& b) const { return a.due != b.due ? a.due > b.due : a.id > b.id; }
   };
+  bool Current(const Waiting& w) const { return _slots[size_t(w.slot)].id == w.id && Live(_slots[size_t(w.slot)]); }
+  RoutineHandle Add(Component& owner, Routine::Handle handle, TimerStep step, const Wait& wait);
+  // Files the slot's entry under what it now waits for: the heap, or the polled list (`moved`: it comes
+  // from the heap during a step, so it is merged into the list in start order once the step is over).
+  void FileWait(int32_t slot, bool moved);
+  // Runs the routine or timer of a slot once; false when it has ended.
+  bool Resume(int32_t slot);
+  // Steps the waiting entry of a slot: ends it when its owner is gone, resumes it when ready.
+  void Visit(int32_t slot, bool fromHeap);
+  void Kill(int32_t slot);
+  void Release(int32_t slot);  // frees the slot and takes it off its owner's list
+  void TidyPolled();
 
-  std::vector<Entry> _entries;
+  std::vector<Entry> _slots;
+  std::vector<int32_t> _freeSlots;
+  std::vector<Due> _heap;             // time waits, soonest first
+  std::vector<Waiting> _polled;       // other waits, in start order
+  std::vector<Waiting> _polledMoved;  // come from the heap in this step
+  std::vector<Due> _dueNow, _notYet;  // Step's working lists, kept for their room
+  bool _polledStale = false;
   std::vector<Delayed> _delayed;
-  std::unordered_map<const Component*, OwnerWork> _byOwner;
-  int _nextId = 0;
-  int _running = 0;  // id of the routine being resumed now, 0 when none
+  int64_t _nextId = 0;
+  int32_t _running = -1;  // slot of the routine being resumed now, -1 when none
   bool _runningStopped = false;
 };
 

@@ -9,13 +9,13 @@ namespace eng {
 Transform& Component::transform() const { return _object->transform(); }
 const std::string& Component::name() const { return _object->name; }
 
-bool Component::isActiveAndEnabled() const { return _enabled && _object->activeInHierarchy() && _life->alive; }
+bool Component::isActiveAndEnabled() const { return _enabled && _object->activeInHierarchy() && _alive; }
 
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
   if (Runtime* rt = Runtime::Current()) rt->NoteUpdatable(*this);
-  if (_object->isDormant() || !_life->alive || !_object->activeInHierarchy()) return;
+  if (_object->isDormant() || !_alive || !_object->activeInHierarchy()) return;
   Runtime& rt = Runtime::Get();
   if (!rt.isPlaying) return;
   if (enabled)
@@ -25,7 +25,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-  if (!_object->activeInHierarchy() || !_life->alive) {
+  if (!_object->activeInHierarchy() || !_alive) {
     // An inactive object cannot run routines; the routine's first part already ran, stop it there.
     Log::Warning("StartRoutine on inactive object '" + _object->name + "' (" + _type->name() + ")");
     return {};
@@ -34,7 +34,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 }
 
 RoutineHandle Component::StartTimer(float seconds, TimerStep step) {
-  if (!_object->activeInHierarchy() || !_life->alive) {
+  if (!_object->activeInHierarchy() || !_alive) {
     Log::Warning("StartTimer on inactive object '" + _object->name + "' (" + _type->name() + ")");
     return {};
   }
@@ -43,6 +43,7 @@ RoutineHandle Component::StartTimer(float seconds, TimerStep step) {
 
 void Component::StopRoutine(RoutineHandle handle) { Runtime::Get().routines().Stop(handle); }
 Component::~Component() {
+  MarkDead();
   if (_typeSlot >= 0)
     if (Runtime* rt = Runtime::Current()) rt->Unlist(*this);
 }

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "platform/core/Lifetime.h"
-#include "platform/routine/Routine.h"
 #include "platform/core/ObjectPool.h"
+#include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
 
 namespace eng {
@@ -17,6 +17,7 @@ class Transform;
 class Collider;
 class ComponentType;
 class Validation;
+struct TypeIndexList;
 
 class Component {
  public:
@@ -47,7 +48,9 @@ class Component {
   SceneObject& gameObject() const { return *_object; }
   Transform& transform() const;
   const std::string& name() const;
-  const Lifetime& GetLifetime() const { return _life; }
+  // Made on the first ask: most components of a busy scene (a bullet's collider, body, mesh) are never
+  // the target of a handle, and so never pay for one.
+  const Lifetime& GetLifetime() const;
   const ComponentType& type() const { return *_type; }
   uint64_t creationSerial() const { return _serial; }
 
@@ -83,21 +86,36 @@ class Component {
   friend class SceneObject;
   friend class Runtime;
   friend class RoutineScheduler;
+  void MarkDead() {
+    _alive = false;
+    if (_life) _life->alive = false;
+  }
   SceneObject* _object = nullptr;
   const ComponentType* _type = nullptr;
-  Lifetime _life = MakeLifetime();
+  mutable Lifetime _life;
+  bool _alive = true;
   uint64_t _serial = 0;
   size_t _indexInRuntime = 0;
-  int32_t _typeSlot = -1;  // place in the runtime's list of its type, -1 while not listed
+  int32_t _typeSlot = -1;              // place in the runtime's list of its type, -1 while not listed
+  TypeIndexList* _typeList = nullptr;  // that list, so leaving it looks nothing up
   bool _enabled = true;
   bool _awoken = false;
   bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
   bool _started = false;
   bool _startQueued = false;
-  int _scheduled = 0;      // routines and delayed calls the scheduler holds for it; none: nothing to look up
-  bool _noUpdate = false;  // set by the base hooks: the type does not override them
+  int32_t _firstRoutine = -1;  // the scheduler's slot of its latest routine (each links the one before)
+  int _invokes = 0;            // delayed calls waiting; none: nothing to look up
+  bool _noUpdate = false;      // set by the base hooks: the type does not override them
   bool _noLateUpdate = false;
 };
+
+inline const Lifetime& Component::GetLifetime() const {
+  if (!_life) {
+    _life = MakeLifetime();
+    _life->alive = _alive;
+  }
+  return _life;
+}
 
 // The registered type of T (registered lazily with no designer fields when its file did not register it).
 template <class T>

@@ -137,6 +137,7 @@ SceneObject& Runtime::CloneTree(const SceneObject& original, RefRemap& map, Scen
     Component& attached = o.Attach(std::move(copy), c->type());
     map.Add(c.get(), &attached);
   }
+  o._transform._children.reserve(src.children().size());
   for (const Transform* child : src.children()) {
     SceneObject& clonedChild = CloneTree(child->gameObject(), map, scene);
     clonedChild._transform._parent = &o._transform;
@@ -157,11 +158,15 @@ SceneObject& Runtime::Instantiate(const SceneObject& original, const Vec3& posit
 SceneObject& Runtime::InstantiateImpl(const SceneObject& original, Transform* parent, const Vec3* position,
                                       const Quat* rotation) {
   Scene& scene = parent ? *parent->gameObject().scene() : *_active;
-  RefRemap map;
+  // The map and the lists are free again before any hook runs (waking comes last), so one set serves.
+  RefRemap& map = _cloneMap;
+  map.Clear();
   SceneObject& root = CloneTree(original, map, scene);
   // Fields copied from the original still point into the original tree; point them at the clone instead.
-  std::vector<SceneObject*> tree;
-  std::vector<SceneObject*> stack{&root};
+  ScratchLists<SceneObject*>::Lease treeLease(_treeLists), stackLease(_treeLists);
+  std::vector<SceneObject*>& tree = *treeLease;
+  std::vector<SceneObject*>& stack = *stackLease;
+  stack.push_back(&root);
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
@@ -170,6 +175,7 @@ SceneObject& Runtime::InstantiateImpl(const SceneObject& original, Transform* pa
       for (const FieldInfo* f : c->type().AllFields()) f->remap(*c, map);
     for (Transform* t : o->transform().children()) stack.push_back(&t->gameObject());
   }
+  map.Clear();
   if (parent) {
     root._transform._parent = parent;
     parent->_children.push_back(&root._transform);
@@ -226,16 +232,12 @@ void Runtime::Destroy(SceneObject& object, float delaySeconds) {
   if (object.isDestroyed()) return;
   if (delaySeconds > 0.0f) {
     _timedDestroy.push_back(TimedDestroy{object.ref(), Time::timeAsDouble() + delaySeconds, _timedDestroyOrder++});
-    std::push_heap(_timedDestroy.begin(), _timedDestroy.end(), DueLater);
+    std::push_heap(_timedDestroy.begin(), _timedDestroy.end(), DueLater{});
     return;
   }
   if (object._destroyPending) return;
   object._destroyPending = true;
   _pendingDestroy.push_back(object.ref());
-}
-
-bool Runtime::DueLater(const TimedDestroy& a, const TimedDestroy& b) {
-  return a.due != b.due ? a.due > b.due : a.order > b.order;
 }
 
 void Runtime::Destroy(Component& component) { _pendingComponentDestroy.push_back(Ref<Component>(&component)); }
@@ -245,7 +247,7 @@ void Runtime::DestroyImmediate(SceneObject& object) {
 }
 
 void Runtime::DestroyImmediate(Component& component) {
-  if (component._life->alive) DestroyComponentNow(component);
+  if (component._alive) DestroyComponentNow(component);
 }
 
 void Runtime::DestroyComponentNow(Component& c) {
@@ -254,7 +256,8 @@ void Runtime::DestroyComponentNow(Component& c) {
   if (c._awoken && isPlaying) c.OnDestroy();
   _routines->StopAll(c);
   _routines->CancelInvoke(c, "");
-  c._life->alive = false;
+  if (c._startQueued) _droppedStarts.insert(c._serial);
+  c.MarkDead();
   if (c._indexInRuntime < _components.size() && _components[c._indexInRuntime] == &c) {
     _components[c._indexInRuntime] = nullptr;
     ++_componentHoles;
@@ -268,14 +271,17 @@ void Runtime::DestroyNow(SceneObject& object) {
   // Disable the whole tree first, then destroy it depth first (children before their parent).
   if (object._activeInHierarchy && !object._dormant) {
     object._activeSelf = false;
-    DisableTree(object);
+    DisableTree(object, true);
   }
   if (Transform* p = object._transform._parent) {
     p->DetachChild(&object._transform);
     object._transform._parent = nullptr;
   }
-  std::vector<SceneObject*> order;
-  std::vector<SceneObject*> stack{&object};
+  // OnDestroy hooks may destroy other objects at once, so the lists are leased.
+  ScratchLists<SceneObject*>::Lease orderLease(_treeLists), stackLease(_treeLists);
+  std::vector<SceneObject*>& order = *orderLease;
+  std::vector<SceneObject*>& stack = *stackLease;
+  stack.push_back(&object);
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
@@ -287,7 +293,8 @@ void Runtime::DestroyNow(SceneObject& object) {
       if (c->_awoken && isPlaying && !o->_dormant) c->OnDestroy();
       _routines->StopAll(*c);
       _routines->CancelInvoke(*c, "");
-      c->_life->alive = false;
+      if (c->_startQueued) _droppedStarts.insert(c->_serial);
+      c->MarkDead();
       if (c->_indexInRuntime < _components.size() && _components[c->_indexInRuntime] == c.get()) {
         _components[c->_indexInRuntime] = nullptr;
         ++_componentHoles;
@@ -325,7 +332,8 @@ void Runtime::Wake(SceneObject& root) {
   // the objects under its own as active: the root of a freshly made template finds its children's
   // components. Then each object wakes, parents before children; an earlier Awake may have deactivated or
   // destroyed a later object, which is then skipped.
-  std::vector<Ref<SceneObject>> order;
+  ScratchLists<Ref<SceneObject>>::Lease lease(_wakeLists);  // an Awake may wake another tree meanwhile
+  std::vector<Ref<SceneObject>>& order = *lease;
   MarkActive(root, order);
   for (const Ref<SceneObject>& ref : order) {
     SceneObject* o = ref.Get();
@@ -365,14 +373,16 @@ void Runtime::WakeComponents(SceneObject& o) {
       c->_awoken = true;
       c->Awake();
     }
-    if (c->_enabled && o._activeInHierarchy && c->_life->alive) EnableComponent(*c);
+    if (c->_enabled && o._activeInHierarchy && c->_alive) EnableComponent(*c);
   }
 }
 
-bool Runtime::DisableObject(SceneObject& o) {
+bool Runtime::DisableObject(SceneObject& o, bool dying) {
   if (!o._activeInHierarchy) return false;
   o._activeInHierarchy = false;
-  for (const auto& c : o._components) NoteUpdatable(*c);
+  // A dying object's components are taken off the frame's list before any frame step runs again.
+  if (!dying)
+    for (const auto& c : o._components) NoteUpdatable(*c);
   for (size_t i = 0; i < o._components.size(); ++i) {
     Component* c = o._components[i].get();
     if (c->_enableCalled) DisableComponent(*c);
@@ -381,8 +391,8 @@ bool Runtime::DisableObject(SceneObject& o) {
   return true;
 }
 
-void Runtime::DisableTree(SceneObject& root) {
-  if (!DisableObject(root) || root._transform._children.empty()) return;
+void Runtime::DisableTree(SceneObject& root, bool dying) {
+  if (!DisableObject(root, dying) || root._transform._children.empty()) return;
   // Parents before children, siblings by index (an OnDisable may add or remove children meanwhile), with a
   // stack of its own against deep hierarchies; local, since an OnDisable may deactivate another tree.
   std::vector<std::pair<SceneObject*, size_t>> stack{{&root, 0}};
@@ -394,7 +404,7 @@ void Runtime::DisableTree(SceneObject& root) {
       continue;
     }
     SceneObject& child = o->_transform._children[next]->gameObject();
-    if (DisableObject(child) && !child._transform._children.empty()) stack.emplace_back(&child, 0);
+    if (DisableObject(child, dying) && !child._transform._children.empty()) stack.emplace_back(&child, 0);
   }
 }
 
@@ -403,7 +413,7 @@ void Runtime::EnableComponent(Component& c) {
   c._enableCalled = true;
   if (!c._started && !c._startQueued) {
     c._startQueued = true;
-    _startQueue.push_back(Ref<Component>(&c));
+    _startQueue.push_back(StartEntry{c._serial, &c});
   }
   c.OnEnable();
 }
@@ -499,40 +509,41 @@ void Compact(std::vector<T*>& list, size_t& holes, Reslot&& reslot) {
 }  // namespace
 
 void Runtime::List(SceneObject& object) {
-  std::vector<SceneObject*>& list = _byTag[object.tag.str()].objects;
-  object._tagSlot = static_cast<int32_t>(list.size());
-  list.push_back(&object);
+  TagIndexList& list = _byTag[object.tag.str()];
+  object._tagList = &list;
+  object._tagSlot = static_cast<int32_t>(list.objects.size());
+  list.objects.push_back(&object);
 }
 
 void Runtime::Unlist(SceneObject& object) {
-  const auto it = _byTag.find(object.tag.str());
-  if (object._tagSlot < 0 || it == _byTag.end()) return;
-  TagList& l = it->second;
+  if (object._tagSlot < 0 || !object._tagList) return;
+  TagIndexList& l = *object._tagList;
   if (size_t(object._tagSlot) < l.objects.size() && l.objects[size_t(object._tagSlot)] == &object) {
     l.objects[size_t(object._tagSlot)] = nullptr;
     ++l.holes;
   }
   object._tagSlot = -1;
+  object._tagList = nullptr;
   Compact(l.objects, l.holes, [](SceneObject& o, size_t at) { o._tagSlot = static_cast<int32_t>(at); });
 }
 
 void Runtime::List(Component& component) {
-  std::vector<Component*>& list = _byType[component._type];
-  component._typeSlot = static_cast<int32_t>(list.size());
-  list.push_back(&component);
+  TypeIndexList& list = _byType[component._type];
+  component._typeList = &list;
+  component._typeSlot = static_cast<int32_t>(list.components.size());
+  list.components.push_back(&component);
 }
 
 void Runtime::Unlist(Component& component) {
-  const auto it = _byType.find(component._type);
-  if (component._typeSlot < 0 || it == _byType.end()) return;
-  std::vector<Component*>& list = it->second;
-  size_t& holes = _typeHoles[component._type];
-  if (size_t(component._typeSlot) < list.size() && list[size_t(component._typeSlot)] == &component) {
-    list[size_t(component._typeSlot)] = nullptr;
-    ++holes;
+  if (component._typeSlot < 0 || !component._typeList) return;
+  TypeIndexList& l = *component._typeList;
+  if (size_t(component._typeSlot) < l.components.size() && l.components[size_t(component._typeSlot)] == &component) {
+    l.components[size_t(component._typeSlot)] = nullptr;
+    ++l.holes;
   }
   component._typeSlot = -1;
-  Compact(list, holes, [](Component& c, size_t at) { c._typeSlot = static_cast<int32_t>(at); });
+  component._typeList = nullptr;
+  Compact(l.components, l.holes, [](Component& c, size_t at) { c._typeSlot = static_cast<int32_t>(at); });
 }
 
 int64_t Runtime::SceneOrderOf(const SceneObject& object) const {
@@ -567,7 +578,7 @@ std::vector<Component*> Runtime::InFindOrder(const std::vector<const std::vector
   std::vector<std::pair<std::pair<int64_t, size_t>, Component*>> found;
   for (const std::vector<Component*>* list : lists)
     for (Component* c : *list) {
-      if (!c || !c->_life->alive) continue;
+      if (!c || !c->_alive) continue;
       const SceneObject& o = *c->_object;
       if (o.isDestroyed() || (!includeInactive && (!o.activeInHierarchy() || !c->enabled()))) continue;
       const int64_t order = SceneOrderOf(o);
@@ -611,7 +622,7 @@ int Runtime::liveObjectCount() const {
 
 int Runtime::liveComponentCount() const {
   int n = 0;
-  for (Component* c : _components) n += (c && c->_life->alive && !c->_object->isDormant()) ? 1 : 0;
+  for (Component* c : _components) n += (c && c->_alive && !c->_object->isDormant()) ? 1 : 0;
   return n;
 }
 
@@ -621,19 +632,17 @@ int Runtime::liveComponentCount() const {
 void Runtime::RunStarts() {
   // Start in creation order; objects created by a Start start in the same step.
   while (!_startQueue.empty()) {
-    // Queued by handle: a component destroyed while queued simply drops out here, so destroying one costs
-    // nothing in the queue. A Start may destroy other components of the batch at once, too.
-    std::vector<Ref<Component>>& batch = _startBatch;
+    // A component destroyed while queued is dropped by its serial, so the queue never reads it, and
+    // destroying one costs the queue nothing. A Start may destroy other components of the batch at once.
+    std::vector<StartEntry>& batch = _startBatch;
     batch.clear();
     batch.swap(_startQueue);
-    std::erase_if(batch, [](const Ref<Component>& c) { return !c; });
     // Serials are unique (a component is queued once), so a plain sort gives the one order without the
     // stable sort's scratch buffer.
-    std::sort(batch.begin(), batch.end(),
-              [](const Ref<Component>& a, const Ref<Component>& b) { return a->_serial < b->_serial; });
-    for (const Ref<Component>& handle : batch) {
-      Component* c = handle.Get();
-      if (!c) continue;
+    std::sort(batch.begin(), batch.end(), [](const StartEntry& a, const StartEntry& b) { return a.serial < b.serial; });
+    for (const StartEntry& entry : batch) {
+      if (!_droppedStarts.empty() && _droppedStarts.erase(entry.serial)) continue;
+      Component* c = entry.component;
       c->_startQueued = false;
       if (c->_started) continue;
       if (!c->isActiveAndEnabled()) continue;  // queued again when it is next enabled
@@ -701,7 +710,7 @@ void Runtime::EndOfFrame() {
   const double now = Time::timeAsDouble();
   _dueDestroys.clear();
   while (!_timedDestroy.empty() && now + 1e-9 >= _timedDestroy.front().due) {
-    std::pop_heap(_timedDestroy.begin(), _timedDestroy.end(), DueLater);
+    std::pop_heap(_timedDestroy.begin(), _timedDestroy.end(), DueLater{});
     _dueDestroys.push_back(std::move(_timedDestroy.back()));
     _timedDestroy.pop_back();
   }
@@ -749,7 +758,6 @@ void Runtime::Frame(double dt) {
     Input::BeginFrame();
     UiEvents::Process();
   } else if (isPlaying) {
-    // 2. Start.
     RunStarts();
     // 3. Fixed steps.
     _fixedAccumulator += Time::deltaTime();

@@ -28,17 +28,30 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/data/LoadContext.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/ScratchLists.h"
 
 namespace eng {
 
 class PhysicsWorld;
 class RoutineScheduler;
 class TweenSystem;
+
+// The finds' lists of one tag and of one component type (see Runtime's indexes).
+struct TagIndexList {
+  std::vector<SceneObject*> objects;
+  size_t holes = 0;
+};
+struct TypeIndexList {
+  std::vector<Component*> components;
+  size_t holes = 0;
+};
 
 class Runtime {
  public:
@@ -115,8 +128,9 @@ class Runtime {
   void Wake(SceneObject& root);
   void MarkActive(SceneObject& root, std::vector<Ref<SceneObject>>& order);
   void WakeComponents(SceneObject& object);
-  void DisableTree(SceneObject& root);
-  bool DisableObject(SceneObject& object);  // false when it was inactive already
+  // `dying`: the tree is being destroyed, and its components leave the frame's lists right after.
+  void DisableTree(SceneObject& root, bool dying = false);
+  bool DisableObject(SceneObject& object, bool dying);  // false when it was inactive already
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   void NoteUpdatable(const Component& c);
@@ -153,13 +167,9 @@ class Runtime {
   int64_t SceneOrderOf(const SceneObject& object) const;
 
   // Declared before the scenes so they outlive the objects that leave them as the scenes go.
-  struct TagList {
-    std::vector<SceneObject*> objects;
-    size_t holes = 0;
-  };
-  std::unordered_map<std::string, TagList> _byTag;
-  std::unordered_map<const ComponentType*, std::vector<Component*>> _byType;
-  std::unordered_map<const ComponentType*, size_t> _typeHoles;
+  // Each object and component keeps a pointer to its list (the maps' entries never move).
+  std::unordered_map<std::string, TagIndexList> _byTag;
+  std::unordered_map<const ComponentType*, TypeIndexList> _byType;
   std::vector<std::unique_ptr<Scene>> _scenes;
   Scene* _active = nullptr;
   Scene* _persistent = nullptr;
@@ -171,13 +181,26 @@ class Runtime {
   // skips it unread. A listed component is alive: destroying one takes it off the list at once.
   static constexpr uint8_t kSkipsUpdate = 1, kSkipsLateUpdate = 2, kIdle = 4;
   std::vector<uint8_t> _skipUpdates;
-  std::vector<Ref<Component>> _startQueue;  // by handle: destroyed components drop out when it runs
+  // Components waiting for Start, by serial; those destroyed meanwhile are listed in _droppedStarts until
+  // the queue reaches them.
+  struct StartEntry {
+    uint64_t serial;
+    Component* component;
+  };
+  std::vector<StartEntry> _startQueue;
+  std::unordered_set<uint64_t> _droppedStarts;
   std::vector<Ref<SceneObject>> _pendingDestroy;
   std::vector<Ref<Component>> _pendingComponentDestroy;
   // Working lists of RunStarts and EndOfFrame, kept for their room.
-  std::vector<Ref<Component>> _startBatch, _componentBatch;
+  std::vector<StartEntry> _startBatch;
+  std::vector<Ref<Component>> _componentBatch;
   std::vector<Ref<SceneObject>> _objectBatch;
   std::vector<SceneObject*> _markStack;  // MarkActive's walk
+  // Instantiate's map from the original to the clone, and the working lists of the walks over a tree that
+  // creating and destroying objects make (these may run inside one another through the hooks they call).
+  RefRemap _cloneMap;
+  ScratchLists<SceneObject*> _treeLists;
+  ScratchLists<Ref<SceneObject>> _wakeLists;
   // Destroys asked for later: a heap by due time, so a frame reads only the ones that fall due (a crowd's
   // effects keep thousands waiting). Those due in one frame go in the order they were asked for.
   struct TimedDestroy {
@@ -185,7 +208,11 @@ class Runtime {
     double due;
     uint64_t order;
   };
-  static bool DueLater(const TimedDestroy& a, const TimedDestroy& b);
+  struct DueLater {  // a type, not a function, so the heap's compares are inlined
+    bool operator()(const TimedDestroy& a, const TimedDestroy& b) const {
+      return a.due != b.due ? a.due > b.due : a.order > b.order;
+    }
+  };
   std::vector<TimedDestroy> _timedDestroy, _dueDestroys;
   uint64_t _timedDestroyOrder = 0;
   std::unique_ptr<PhysicsWorld> _physics;
@@ -210,7 +237,8 @@ std::vector<Component*> Runtime::ComponentsOfType(bool includeInactive, bool fir
   // Whether a registered type is a T: asked once of a live component of that type, then remembered.
   static std::unordered_map<const ComponentType*, bool> isA;
   std::vector<const std::vector<Component*>*> lists;
-  for (const auto& [type, list] : _byType) {
+  for (const auto& [type, entry] : _byType) {
+    const std::vector<Component*>& list = entry.components;
     auto known = isA.find(type);
     if (known == isA.end()) {
       const auto live = std::find_if(list.begin(), list.end(), [](const Component* c) { return c != nullptr; });

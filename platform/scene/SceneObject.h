@@ -2,9 +2,12 @@
 // A scene object: name, tag, active flag, one transform and an ordered list of owned components.
 // Objects are created and destroyed through the Runtime (see Runtime.h), which also runs their hooks.
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Lifetime.h"
@@ -17,6 +20,7 @@ namespace eng {
 class Component;
 class ComponentType;
 class Scene;
+struct TagIndexList;
 
 // An object's tag. Setting it keeps the runtime's index of tags up to date, so finds by tag never walk the
 // scene; otherwise it reads as the string it holds.
@@ -41,14 +45,22 @@ class Tag {
   std::string _value = "Untagged";
 };
 
-class SceneObject {
+// On a cache line of its own, transform first: the physics step and every pose read take the parent link and
+// the local pose from the object's first line.
+class alignas(64) SceneObject {
+  Transform _transform{*this};
+
  public:
   explicit SceneObject(std::string objectName);
   ~SceneObject();
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
-  static void* operator new(std::size_t size) { return ObjectPool::Allocate(size); }
-  static void operator delete(void* block, std::size_t size) noexcept { ObjectPool::Free(block, size); }
+  static void* operator new(std::size_t size, std::align_val_t align) {
+    return ObjectPool::Allocate(size, static_cast<std::size_t>(align));
+  }
+  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+    ObjectPool::Free(block, size, static_cast<std::size_t>(align));
+  }
 
   std::string name;
   Tag tag{*this};
@@ -102,12 +114,12 @@ class SceneObject {
   bool Visit(bool includeInactive, Fn& fn) const;
 
   Lifetime _life = MakeLifetime();
-  Transform _transform{*this};
   std::vector<std::unique_ptr<Component>> _components;
   Scene* _scene = nullptr;
   uint64_t _serial = 0;
   size_t _indexInScene = 0;
-  int32_t _tagSlot = -1;  // place in the runtime's list of its tag, -1 while not listed
+  int32_t _tagSlot = -1;             // place in the runtime's list of its tag, -1 while not listed
+  TagIndexList* _tagList = nullptr;  // that list, so leaving it looks nothing up
   bool _activeSelf = true;
   bool _activeInHierarchy = false;
   bool _awoken = false;
@@ -133,10 +145,19 @@ T* FindComponentOn(SceneObject& object) {
   return object.GetComponent<T>();
 }
 
+// A component of exactly the type asked for is told by its type id, which costs less than the cast that a
+// derived type needs (a gun asks for its bullet's body twice a shot).
+template <class T>
+T* AsComponent(Component* c) {
+  if constexpr (!std::is_abstract_v<T>)
+    if (typeid(*c) == typeid(T)) return static_cast<T*>(c);
+  return dynamic_cast<T*>(c);
+}
+
 template <class T>
 T* SceneObject::GetComponent() const {
   for (const auto& c : _components)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (T* t = AsComponent<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -144,7 +165,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : _components)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (T* t = AsComponent<T>(c.get())) out.push_back(t);
   return out;
 }
 

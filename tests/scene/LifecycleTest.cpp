@@ -34,14 +34,28 @@ class Recorder : public Component {
     if (onUpdate) onUpdate(*this);
   }
   void LateUpdate() override { Note(label + ".LateUpdate"); }
-  void OnDestroy() override { Note(label + ".OnDestroy"); }
+  void OnDestroy() override {
+    Note(label + ".OnDestroy");
+    if (onDestroy) onDestroy(*this);
+  }
   void OnTriggerEnter(Collider&) override { Note(label + ".Trigger"); }
   std::function<void(Recorder&)> onUpdate;
+  std::function<void(Recorder&)> onDestroy;
 
   Routine Waiter(float seconds) {
     Note(label + ".routine-begin");
     co_await WaitSeconds(seconds);
     Note(label + ".routine-end");
+  }
+  // Waits for time, then for a frame, then for time again.
+  Routine Mixed() {
+    Note(label + ".m0");
+    co_await WaitSeconds(0.1f);
+    Note(label + ".m1");
+    co_await NextFrame();
+    Note(label + ".m2");
+    co_await WaitSeconds(0.1f);
+    Note(label + ".m3");
   }
   Routine EveryFrame() {
     for (;;) {
@@ -407,6 +421,116 @@ TEST_F(LifecycleTest, StoppingOneOwnersRoutinesLeavesEveryOtherOwnersRunning) {
   int total = 0;
   for (const auto& [r, n] : running) total += n;
   EXPECT_EQ(rt.routines().count(), total);
+}
+
+// Whatever each waits for (time, a frame) and however it changes between waits, what falls due in one frame
+// resumes in the order it was started, not in the order its time came.
+TEST_F(LifecycleTest, RoutinesDueInOneFrameResumeInTheOrderTheyStarted) {
+  Recorder& a = Make("a");
+  Recorder& p = Make("p");
+  Recorder& b = Make("b");
+  Recorder& c = Make("c");
+  frames.Run(1);
+  a.StartRoutine(a.Waiter(0.25f));
+  p.StartRoutine(p.EveryFrame());
+  b.rings = 1;
+  b.StartTimer(0.1f, &Recorder::Ring);
+  c.StartRoutine(c.Waiter(0.05f));
+  frames.SetDt(0.1);
+  const auto frame = [&] {
+    journal.clear();
+    frames.Run(1);
+    std::erase_if(journal, [](const std::string& s) { return s.find("Update") != std::string::npos; });
+    return journal;
+  };
+  EXPECT_EQ(frame(), (std::vector<std::string>{"p.tick", "b.ring", "c.routine-end"}));
+  EXPECT_EQ(frame(), (std::vector<std::string>{"p.tick"}));
+  EXPECT_EQ(frame(), (std::vector<std::string>{"a.routine-end", "p.tick"}));
+
+  Recorder& m = Make("m");
+  Recorder& q = Make("q");
+  frames.Run(1);
+  m.StartRoutine(m.Mixed());
+  p.StopAllRoutines();
+  q.StartRoutine(q.EveryFrame());
+  EXPECT_EQ(frame(), (std::vector<std::string>{"m.m1", "q.tick"}));
+  EXPECT_EQ(frame(), (std::vector<std::string>{"m.m2", "q.tick"})) << "a routine that went from time to a frame";
+  EXPECT_EQ(frame(), (std::vector<std::string>{"m.m3", "q.tick"}));
+  EXPECT_EQ(rt.routines().RunningCount(m), 0);
+  EXPECT_EQ(rt.routines().count(), 1);
+}
+
+TEST_F(LifecycleTest, AHandleToAnEndedRoutineStopsNothingThatCameAfterIt) {
+  Recorder& a = Make("a");
+  Recorder& b = Make("b");
+  frames.Run(1);
+  a.rings = 1;
+  const RoutineHandle old = a.StartTimer(0.0f, &Recorder::Ring);
+  frames.Run(2);
+  ASSERT_EQ(rt.routines().RunningCount(a), 0);
+  const RoutineHandle fresh = b.StartRoutine(b.EveryFrame());  // may take the ended one's place
+  EXPECT_NE(old, fresh);
+  a.StopRoutine(old);
+  b.StopRoutine(old);
+  journal.clear();
+  frames.Run(1);
+  EXPECT_NE(IndexOf("b.tick"), -1);
+  EXPECT_EQ(rt.routines().RunningCount(b), 1);
+  b.StopRoutine(fresh);
+  b.StopRoutine(fresh);
+  EXPECT_EQ(rt.routines().RunningCount(b), 0);
+  EXPECT_EQ(rt.routines().count(), 0);
+}
+
+// A component destroyed while it waits for its Start never starts, and one made next (in the pooled build it
+// takes the freed memory) starts once, as any other.
+TEST_F(LifecycleTest, AComponentDestroyedBeforeItsStartNeverStartsAndTheNextOneDoes) {
+  frames.Run(1);
+  Recorder& doomed = Make("doomed");
+  rt.DestroyImmediate(doomed.gameObject());
+  Make("next");
+  journal.clear();
+  frames.Run(2);
+  EXPECT_EQ(IndexOf("doomed.Start"), -1);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "next.Start"), 1);
+  EXPECT_LT(IndexOf("next.Start"), IndexOf("next.Update"));
+}
+
+// Destroying and waking walk whole trees and call hooks on the way; a hook that destroys or makes another tree
+// at once walks that one too, and both walks stay whole.
+TEST_F(LifecycleTest, AHookThatDestroysOrMakesAnotherTreeMidWalkLeavesBothWhole) {
+  Recorder& outer = Make("outer");
+  Recorder& outerChild = Make("outerChild", &outer.transform());
+  Recorder& outerGrandchild = Make("outerGrandchild", &outerChild.transform());
+  Recorder& other = Make("other");
+  Recorder& otherChild = Make("otherChild", &other.transform());
+  const std::vector<Ref<SceneObject>> all{outer.gameObject().ref(), outerChild.gameObject().ref(),
+                                          outerGrandchild.gameObject().ref(), other.gameObject().ref(),
+                                          otherChild.gameObject().ref()};
+  outer.onDestroy = [&](Recorder&) { rt.DestroyImmediate(other.gameObject()); };
+  const int before = rt.liveObjectCount();
+  rt.DestroyImmediate(outer.gameObject());
+  for (const Ref<SceneObject>& o : all) EXPECT_FALSE(o);
+  EXPECT_EQ(rt.liveObjectCount(), before - 5);
+
+  // Two templates of a parent and two children; the first's root makes the second in its Awake.
+  const auto makeTemplate = [&](const std::string& prefix) -> SceneObject& {
+    SceneObject& root = rt.CreateDormantObject(prefix);
+    for (int i = 1; i <= 2; ++i) {
+      SceneObject& child = rt.CreateDormantObject(prefix + std::to_string(i));
+      child.transform().SetParent(&root.transform(), false);
+      child.AddComponent<Recorder>().label = prefix + std::to_string(i);
+    }
+    return root;
+  };
+  SceneObject& first = makeTemplate("t");
+  first.AddComponent<AwakeProbe>();
+  SceneObject& second = makeTemplate("u");
+  gOnProbeAwake = [&](Component&) { rt.Instantiate(second, Vec3(0.0f), QuatIdentity()); };
+  journal.clear();
+  rt.Instantiate(first, Vec3(0.0f), QuatIdentity());
+  gOnProbeAwake = nullptr;
+  for (const char* label : {"t1", "t2", "u1", "u2"}) EXPECT_NE(IndexOf(std::string(label) + ".Awake"), -1) << label;
 }
 
 TEST_F(LifecycleTest, DelayedCallByName) {
