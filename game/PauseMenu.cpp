@@ -99,7 +99,7 @@ bool PauseMenu::Back() {
     return true;
   }
   for (const eng::Ref<eng::SceneObject>& panel : closeOnBack)
-    if (panel && panel->activeSelf()) {
+    if (panel && panel->activeInHierarchy()) {
       panel->SetActive(false);
       return true;
     }

@@ -87,7 +87,7 @@ float PathFollower::Follow(float d, bool smouth) {
                            eng::Euler(0.0f, 180.0f, 0.0f);
   // A rotation never set (all zero) cannot be interpolated from.
   const bool hasAngle = angle.w != 0.0f || angle.x != 0.0f || angle.y != 0.0f || angle.z != 0.0f;
-  angle = smouth && hasAngle ? eng::Slerp(angle, target, SmoothingStep(dampping, eng::Time::deltaTime())) : target;
+  angle = smouth && hasAngle ? eng::Slerp(angle, target, eng::SmoothingStep(dampping, eng::Time::deltaTime())) : target;
   own.SetRotation(angle);
   own.SetPosition(position + own.right() * xSet + own.up() * ySet);
   return time01;
@@ -99,8 +99,6 @@ void PathFollower::OnPathChanged() {
 }
 
 void PathFollower::Move(bool beul) { move = beul; }
-
-float PathFollower::SmoothingStep(float rate, float dt) { return 1.0f - eng::Exp(-rate * dt); }
 
 void PathFollower::OnGameReset() {
   move = false;

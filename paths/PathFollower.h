@@ -23,10 +23,6 @@ class PathFollower : public UsePath {
   float dampping = 0.0f;  // how fast the rotation closes on the path's: 1 - e^-dampping of the way a second
   EndOfPathInstruction endOfPathInstruction = EndOfPathInstruction::Stop;
 
-  // The share of the way to a target that smoothing at `rate` closes in `dt` seconds: frames of any length
-  // add up to the same motion, where rate x dt would close more of it in fewer, longer frames.
-  static float SmoothingStep(float rate, float dt);
-
   // Read-only view of the time fraction of the last advance; read-write view of "placed on the path".
   const float& timer = _timer;
   bool& start = _start;

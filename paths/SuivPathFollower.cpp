@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/DetMath.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/data/Validation.h"
@@ -106,8 +107,8 @@ float SuivPathFollower::follow(float d, bool smouthP, bool smouthR) {
   const Quat target = vp->GetRotationAtDistance(d, instruction) * eng::Euler(0.0f, 0.0f, 90.0f);
   const bool hasAngles = _angles.w != 0.0f || _angles.x != 0.0f || _angles.y != 0.0f || _angles.z != 0.0f;
   const float dt = eng::Time::deltaTime();
-  _angles = smouthR && hasAngles ? eng::Slerp(_angles, target, PathFollower::SmoothingStep(damppingR, dt)) : target;
-  _position = smouthP ? SlerpVector(_position, position, PathFollower::SmoothingStep(damppingP, dt)) : position;
+  _angles = smouthR && hasAngles ? eng::Slerp(_angles, target, eng::SmoothingStep(damppingR, dt)) : target;
+  _position = smouthP ? SlerpVector(_position, position, eng::SmoothingStep(damppingP, dt)) : position;
   transform().SetRotation(_angles);
   transform().SetPosition(_position);
   return t;

@@ -10,7 +10,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +26,6 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Haptics.h"
 #include "platform/core/Log.h"
-#include "platform/core/ShortCode.h"
 #include "platform/core/Time.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/render/Renderer.h"

@@ -1,9 +1,6 @@
 #pragma once
 // The game in a browser page (Emscripten): a WebGL2 canvas filling the page, touch and mouse as the pointer,
 // the page's visibility pausing the game, the browser's local storage holding the settings.
-#include <string>
-
-#include "platform/app/Options.h"
 
 namespace eng {
 

@@ -47,7 +47,7 @@ Reduced ReduceHalfPi(float ax) {
   const uint64_t c1 = t1 & 0xffffffffu, c2 = p2 & 0xffffffffu;
   int quadrant = static_cast<int>((t0 >> 30) & 3u);
   uint64_t hi = ((t0 & 0x3fffffffu) << 32) | c1;  // the fraction's top 62 bits
-  uint64_t lo = c2;                                // and its last 32
+  uint64_t lo = c2;                               // and its last 32
   double sign = 1.0;
   if (hi >> 61) {  // half or more: the next multiple is nearer, and the remainder negative
     quadrant = (quadrant + 1) & 3;
@@ -71,18 +71,17 @@ double SinKernel(double r) {
   const double r2 = r * r;
   return r + r * r2 *
                  (-1.0 / 6.0 +
-                  r2 * (1.0 / 120.0 +
-                        r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0 + r2 * (-1.0 / 39916800.0 + r2 * (1.0 / 6227020800.0))))));
+                  r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0 + r2 * (-1.0 / 39916800.0 +
+                                                                                         r2 * (1.0 / 6227020800.0))))));
 }
 
 double CosKernel(double r) {
   const double r2 = r * r;
-  return 1.0 +
-         r2 * (-1.0 / 2.0 +
-               r2 * (1.0 / 24.0 +
-                     r2 * (-1.0 / 720.0 +
-                           r2 * (1.0 / 40320.0 +
-                                 r2 * (-1.0 / 3628800.0 + r2 * (1.0 / 479001600.0 + r2 * (-1.0 / 87178291200.0)))))));
+  return 1.0 + r2 * (-1.0 / 2.0 +
+                     r2 * (1.0 / 24.0 +
+                           r2 * (-1.0 / 720.0 +
+                                 r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 + r2 * (1.0 / 479001600.0 +
+                                                                                      r2 * (-1.0 / 87178291200.0)))))));
 }
 
 // atan on [0, 1]: two halvings (tan(a/2) = t / (1 + sqrt(1 + t^2))) bring the angle under pi/16, where the
@@ -91,9 +90,10 @@ double AtanUnit(double t) {
   for (int i = 0; i < 2; ++i) t = t / (1.0 + std::sqrt(1.0 + t * t));
   const double t2 = t * t;
   const double series =
-      t - t * t2 *
-              (1.0 / 3.0 -
-               t2 * (1.0 / 5.0 - t2 * (1.0 / 7.0 - t2 * (1.0 / 9.0 - t2 * (1.0 / 11.0 - t2 * (1.0 / 13.0 - t2 / 15.0))))));
+      t -
+      t * t2 *
+          (1.0 / 3.0 -
+           t2 * (1.0 / 5.0 - t2 * (1.0 / 7.0 - t2 * (1.0 / 9.0 - t2 * (1.0 / 11.0 - t2 * (1.0 / 13.0 - t2 / 15.0))))));
   return 4.0 * series;
 }
 
@@ -113,10 +113,18 @@ float Sin(float x) {
   const Reduced d = Reduce(std::fabs(x));
   double v = 0.0;
   switch (d.quadrant) {
-    case 0: v = SinKernel(d.r); break;
-    case 1: v = CosKernel(d.r); break;
-    case 2: v = -SinKernel(d.r); break;
-    default: v = -CosKernel(d.r); break;
+    case 0:
+      v = SinKernel(d.r);
+      break;
+    case 1:
+      v = CosKernel(d.r);
+      break;
+    case 2:
+      v = -SinKernel(d.r);
+      break;
+    default:
+      v = -CosKernel(d.r);
+      break;
   }
   return static_cast<float>(SignOf(x) * v);
 }
@@ -126,10 +134,18 @@ float Cos(float x) {
   const Reduced d = Reduce(std::fabs(x));
   double v = 0.0;
   switch (d.quadrant) {
-    case 0: v = CosKernel(d.r); break;
-    case 1: v = -SinKernel(d.r); break;
-    case 2: v = -CosKernel(d.r); break;
-    default: v = SinKernel(d.r); break;
+    case 0:
+      v = CosKernel(d.r);
+      break;
+    case 1:
+      v = -SinKernel(d.r);
+      break;
+    case 2:
+      v = -CosKernel(d.r);
+      break;
+    default:
+      v = SinKernel(d.r);
+      break;
   }
   return static_cast<float>(v);
 }
@@ -260,6 +276,8 @@ float Exp(float x) {
   for (int n = 13; n >= 1; --n) sum = 1.0 + sum * r / n;
   return static_cast<float>(std::ldexp(sum, static_cast<int>(k)));
 }
+
+float SmoothingStep(float rate, float dt) { return 1.0f - Exp(-rate * dt); }
 
 std::string ShortestText(float v) {
   if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";

@@ -19,6 +19,11 @@ float Atan(float v);
 float Atan2(float y, float x);  // std::atan2's quadrants, signed zeros and infinities
 float Exp(float x);             // 0 below about -104, infinity above about 88.7, NaN for NaN
 
+// The share of the way to a target that smoothing at `rate` (per second) closes in `dt` seconds,
+// 1 - e^(-rate x dt): frames of any length add up to the same motion, where rate x dt would close more of it
+// in fewer, longer frames.
+float SmoothingStep(float rate, float dt);
+
 // The shortest text that reads back as the same float, chosen as std::to_chars(float) chooses it (fixed or
 // scientific, whichever is shorter; fixed on a tie): "50", "0.1", "1e+10", "-0", "inf", "nan".
 std::string ShortestText(float v);

@@ -10,7 +10,6 @@
 //   }
 //
 // `Reflect` is a public static member so that it may name private fields.
-#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>

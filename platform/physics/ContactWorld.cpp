@@ -34,10 +34,9 @@ void FetchBody(const Rigidbody* b) {
   __builtin_prefetch(&b->velocity);
   __builtin_prefetch(&b->drag);
 }
-void FetchPose(const Transform* t) {
-  __builtin_prefetch(t);
-  __builtin_prefetch(&t->localScale() + 1);
-}
+// The parent link and the local pose sit in the transform's first cache line (scene objects are aligned to
+// one, with the transform first).
+void FetchPose(const Transform* t) { __builtin_prefetch(t); }
 
 // The engine's own shapes are made without a virtual call, which would read the collider's first line.
 enum ShapeMaker : uint8_t { kSphereMaker, kCapsuleMaker, kBoxMaker, kVirtualMaker };

@@ -158,7 +158,8 @@ SceneObject& Runtime::Instantiate(const SceneObject& original, const Vec3& posit
 SceneObject& Runtime::InstantiateImpl(const SceneObject& original, Transform* parent, const Vec3* position,
                                       const Quat* rotation) {
   Scene& scene = parent ? *parent->gameObject().scene() : *_active;
-  // The map and the lists are free again before any hook runs (waking comes last), so one set serves.
+  // The map is free again before any hook runs (waking comes last), so one serves every clone; the walk lists
+  // are leased, so a hook that clones while this one wakes gets lists of its own.
   RefRemap& map = _cloneMap;
   map.Clear();
   SceneObject& root = CloneTree(original, map, scene);
@@ -758,6 +759,7 @@ void Runtime::Frame(double dt) {
     Input::BeginFrame();
     UiEvents::Process();
   } else if (isPlaying) {
+    // 2. Start.
     RunStarts();
     // 3. Fixed steps.
     _fixedAccumulator += Time::deltaTime();

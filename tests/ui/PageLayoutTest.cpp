@@ -38,16 +38,13 @@ bool Overlap(const ScreenRect& a, const ScreenRect& b) {
   return a.x + kSlack < b.x + b.w && b.x + kSlack < a.x + a.w && a.y + kSlack < b.y + b.h && b.y + kSlack < a.y + a.h;
 }
 
-bool Inside(const ScreenRect& r, int width, int height) {
-  constexpr float kSlack = 0.5f;
-  return r.x >= -kSlack && r.y >= -kSlack && r.x + r.w <= width + kSlack && r.y + r.h <= height + kSlack;
-}
-
 bool Within(const ScreenRect& r, const ScreenRect& outer) {
   constexpr float kSlack = 0.5f;
   return r.x >= outer.x - kSlack && r.y >= outer.y - kSlack && r.x + r.w <= outer.x + outer.w + kSlack &&
          r.y + r.h <= outer.y + outer.h + kSlack;
 }
+
+bool Inside(const ScreenRect& r, int width, int height) { return Within(r, {0.0f, 0.0f, float(width), float(height)}); }
 
 std::string Describe(const ScreenRect& r) {
   std::ostringstream s;
